@@ -1,0 +1,6 @@
+#include "platform/TComponent.h"
+
+void TComponent::DestroyComponents() {
+    while (!Components_.empty())
+        Components_.pop_back();
+}

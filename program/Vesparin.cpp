@@ -1,0 +1,18 @@
+// The address viewer: one window that shows the machine's network addresses.
+
+#include "platform/RunProgram.h"
+#include "platform/TApplication.h"
+#include "program/main.h"
+
+namespace {
+
+void Vesparin() {
+    RequireDerivedFormResource = true;
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return RunProgram(argc, argv, &Vesparin); }
