@@ -118,9 +118,9 @@ void TForm::ReadLayout(const TLayoutComponent& Root) {
         auto Created = Class->Create(*this);
         Created->Name = Child.Name;
         TControl* Control = InsertComponent(std::move(Created));
+        BindField(*Control);
         for (const auto& Property : Child.Properties)
             Control->SetProperty(Property);
-        BindField(*Control);
         if (auto* Button = dynamic_cast<TSpeedButton*>(Control))
             SpeedButtons_.push_back(Button);
         if (auto* Memo = dynamic_cast<TMemo*>(Control); Memo != nullptr && Memo->TabOrder() >= 0)

@@ -2,6 +2,7 @@
 
 #include "platform/TForm.h"
 #include "platform/TMemo.h"
+#include "platform/TProcess.h"
 #include "platform/TSpeedButton.h"
 #include "platform/TStringList.h"
 
@@ -24,9 +25,22 @@ public:
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);
     void SpeedButton3Click(TObject* Sender);
+    // The address text of every output line that carries one, in output order.
+    std::string GetIPAddrList();
+    // Appends every output line to Memo1; returns an empty text.
+    std::string GetIPAddrListComplete();
+
+    // Runs the network configuration command and fills SL, empty on entry, with its output
+    // lines. A failed run shows "Fehler" on the first button and raises nothing.
+    void GetIfconfigOutput(TStringList& SL);
 
 protected:
     [[nodiscard]] TBindings Bindings() const override;
+
+private:
+    static void SetUpIfconfig(TProcess& AProcess);
+    static void RunIfconfig(TProcess& AProcess, TStringList& SL);
+    void MarkFailedRun(TProcess& AProcess);
 };
 
 extern TForm1* Form1;

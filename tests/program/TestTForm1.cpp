@@ -1,0 +1,188 @@
+#include "platform/TApplication.h"
+#include "program/main.h"
+#include "tests/support/FakeSbin.h"
+#include "tests/support/ToolkitTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Realistic German output of the network configuration command on a machine with two interfaces.
+const std::string TwoInterfaces =
+    "eth0      Link encap:Ethernet  Hardware Adresse b8:27:eb:12:34:56  \n"
+    "          inet Adresse:192.168.178.34  Bcast:192.168.178.255  Maske:255.255.255.0\n"
+    "          UP BROADCAST RUNNING MULTICAST  MTU:1500  Metrik:1\n"
+    "\n"
+    "lo        Link encap:Lokale Schleife  \n"
+    "          inet Adresse:127.0.0.1  Maske:255.0.0.0\n"
+    "          UP LOOPBACK RUNNING  MTU:65536  Metrik:1\n";
+
+// A script body that prints Text exactly, line ends and all.
+std::string PrintExactly(const std::string& Text) {
+    std::string Quoted;
+    for (const char C : Text) {
+        if (C == '\'')
+            Quoted += "'\\''";
+        else
+            Quoted += C;
+    }
+    return "printf '%s' '" + Quoted + "'";
+}
+
+class TForm1Test : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The namespace must be entered before the toolkit starts any thread.
+        FakeSbinError = EnterFakeSbin();
+    }
+    static void TearDownTestSuite() { LeaveFakeSbin(); }
+
+    void SetUp() override {
+        if (!FakeSbinError.empty())
+            GTEST_SKIP() << "needs root for a private /sbin: " << FakeSbinError;
+        RequireToolkit();
+        RequireDerivedFormResource = true;
+        Application = &App;
+        App.CreateForm(Form);
+    }
+    void TearDown() override {
+        App.DestroyComponents();
+        Application = nullptr;
+    }
+
+    std::string MemoText() const {
+        GtkTextIter Start;
+        GtkTextIter End;
+        gtk_text_buffer_get_bounds(Form->Memo1->Buffer(), &Start, &End);
+        gchar* Raw = gtk_text_buffer_get_text(Form->Memo1->Buffer(), &Start, &End, TRUE);
+        std::string Result = Raw;
+        g_free(Raw);
+        return Result;
+    }
+
+    static inline std::string FakeSbinError;
+    TApplication App;
+    TForm1* Form = nullptr;
+};
+
+TEST_F(TForm1Test, WindowComesFromItsLayout) {
+    EXPECT_EQ(Form->Caption(), "Form1");
+    EXPECT_EQ(App.MainForm(), Form);
+    EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
+    EXPECT_EQ(Form->SpeedButton2->Caption(), "Komplette \"ifconfig\" ausgeben");
+    EXPECT_EQ(Form->SpeedButton3->Caption(), "Beenden");
+    EXPECT_EQ(Form->SpeedButton2->Left(), 208);
+    EXPECT_EQ(Form->SpeedButton3->Width(), 279);
+    EXPECT_EQ(Form->Memo1->Top(), 72);
+    EXPECT_EQ(Form->Memo1->Height(), 344);
+    EXPECT_EQ(MemoText(), "");
+}
+
+TEST_F(TForm1Test, AddressButtonShowsTheAddressesOfTheOutput) {
+    struct TCase {
+        const char* What;
+        std::string Output;
+        std::string Memo;
+    };
+    const TCase Cases[] = {
+        {"two interfaces, in output order", TwoInterfaces, "192.168.178.34  127.0.0.1  \n"},
+        {"one address", "          inet Adresse:192.0.2.10  Bcast:192.0.2.255\n", "192.0.2.10  \n"},
+        {"CR LF line ends", "a\r\n  inet Adresse:192.0.2.10  Maske:255.0.0.0\r\n", "192.0.2.10  \n"},
+        {"current English wording", "        inet 192.0.2.2  netmask 255.255.255.0\n", "\n"},
+        {"empty output", "", "\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        WriteFakeIfconfig(PrintExactly(Case.Output));
+        Form->SpeedButton1Click(Form->SpeedButton1);
+        EXPECT_EQ(MemoText(), Case.Memo);
+        EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
+    }
+}
+
+TEST_F(TForm1Test, ListingButtonShowsEveryOutputLine) {
+    struct TCase {
+        const char* What;
+        std::string Output;
+        std::string Memo;
+    };
+    const TCase Cases[] = {
+        {"German output unchanged", TwoInterfaces, TwoInterfaces},
+        {"CR LF and CR end lines", "a\r\nb\rc\r\n", "a\nb\nc\n"},
+        {"last line without line end", "a\nb", "a\nb\n"},
+        {"empty lines kept", "a\n\n\nb\n", "a\n\n\nb\n"},
+        {"empty output", "", ""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        WriteFakeIfconfig(PrintExactly(Case.Output));
+        Form->SpeedButton2Click(Form->SpeedButton2);
+        EXPECT_EQ(MemoText(), Case.Memo);
+        EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
+    }
+}
+
+TEST_F(TForm1Test, ErrorOutputAndExitStatusDoNotMatter) {
+    WriteFakeIfconfig("echo 'inet Adresse:192.0.2.7  x'\necho 'inet Adresse:198.51.100.1  x' >&2\nexit 3");
+    Form->SpeedButton2Click(Form->SpeedButton2);
+    EXPECT_EQ(MemoText(), "inet Adresse:192.0.2.7  x\n");
+    Form->SpeedButton1Click(Form->SpeedButton1);
+    EXPECT_EQ(MemoText(), "192.0.2.7  \n");
+    EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
+}
+
+TEST_F(TForm1Test, FileThatCannotBeExecutedGivesAnEmptyOutputWithoutFailure) {
+    WriteFakeIfconfig(PrintExactly(TwoInterfaces), 0644);
+    Form->SpeedButton1Click(Form->SpeedButton1);
+    EXPECT_EQ(MemoText(), "\n");
+    Form->SpeedButton2Click(Form->SpeedButton2);
+    EXPECT_EQ(MemoText(), "");
+    EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
+}
+
+TEST_F(TForm1Test, FailedRunShowsFehlerForGood) {
+    struct TCase {
+        const char* What;
+        void (*Break)();
+    };
+    const TCase Cases[] = {
+        {"no file", [] { std::filesystem::remove_all("/sbin/ifconfig"); }},
+        {"a directory", [] {
+             std::filesystem::remove_all("/sbin/ifconfig");
+             std::filesystem::create_directory("/sbin/ifconfig");
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Form->SpeedButton1->SetCaption("Meine IP");
+        Case.Break();
+        Form->Memo1->Lines().Add("old");
+        Form->SpeedButton1Click(Form->SpeedButton1);
+        EXPECT_EQ(MemoText(), "\n");
+        EXPECT_EQ(Form->SpeedButton1->Caption(), "Fehler");
+
+        Form->Memo1->Lines().Add("old");
+        Form->SpeedButton2Click(Form->SpeedButton2);
+        EXPECT_EQ(MemoText(), "");
+
+        // A later good run does not take the mark back.
+        WriteFakeIfconfig(PrintExactly(TwoInterfaces));
+        Form->SpeedButton1Click(Form->SpeedButton1);
+        EXPECT_EQ(MemoText(), "192.168.178.34  127.0.0.1  \n");
+        Form->SpeedButton2Click(Form->SpeedButton2);
+        EXPECT_EQ(MemoText(), TwoInterfaces);
+        EXPECT_EQ(Form->SpeedButton1->Caption(), "Fehler");
+    }
+}
+
+TEST_F(TForm1Test, LargeOutputIsListedCompletely) {
+    WriteFakeIfconfig("i=0; while [ $i -lt 20000 ]; do echo \"Zeile $i\"; i=$((i+1)); done");
+    Form->SpeedButton2Click(Form->SpeedButton2);
+    EXPECT_EQ(Form->Memo1->Lines().Count(), 20000U);
+    EXPECT_EQ(Form->Memo1->Lines()[19999], "Zeile 19999");
+}
+
+} // namespace
