@@ -48,6 +48,13 @@ struct TLayoutComponent {
 // the only escapes, or identifiers. '#' starts a comment that runs to the end of the line.
 [[nodiscard]] TLayoutComponent ParseLayoutText(std::string_view Text);
 
+// Both readers reject a layout nested deeper than this many components (the root counts as one),
+// so a hostile input cannot exhaust the stack.
+inline constexpr int LayoutMaxDepth = 64;
+
+// Whether Text is a name as the description writes them: [A-Za-z_][A-Za-z0-9_]*.
+[[nodiscard]] bool IsLayoutIdentifier(std::string_view Text);
+
 // The binary stream. WriteLayoutStream(ReadLayoutStream(b)) == b for every valid b.
 [[nodiscard]] std::vector<std::uint8_t> WriteLayoutStream(const TLayoutComponent& Root);
 [[nodiscard]] TLayoutComponent ReadLayoutStream(std::span<const std::uint8_t> Stream);
