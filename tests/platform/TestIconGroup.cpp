@@ -416,19 +416,14 @@ TEST_F(IconGroupTest, MalformedGroupOrImageIsInvalid) {
     ExpectLoadFails("24 bits");
 }
 
-#ifdef MAIN_ICON_DIR
 TBytes ReadFile(const std::string& Path) {
     std::ifstream File(Path, std::ios::binary);
     EXPECT_TRUE(File) << Path;
     return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
 }
-#endif
 
-// The icon that icon-generator draws for the program, when the build says where it is.
+// The icon that icon-generator draws for the program; the build says where it is.
 TEST_F(IconGroupTest, LoadsTheProgramIcon) {
-#ifndef MAIN_ICON_DIR
-    GTEST_SKIP() << "MAIN_ICON_DIR is not defined for this build";
-#else
     const std::string Folder = MAIN_ICON_DIR;
     RegisterResource(RT_GROUP_ICON, "MAINICON", ReadFile(Folder + "/MAINICON.grp"));
     RegisterResource(RT_ICON, "1", ReadFile(Folder + "/1.png"));
@@ -445,7 +440,6 @@ TEST_F(IconGroupTest, LoadsTheProgramIcon) {
         EXPECT_LT(Images[Index].Rgba[3], 64);
         EXPECT_EQ(Images[Index].Rgba[(Sizes[Index] / 2 * Sizes[Index] + Sizes[Index] / 2) * 4 + 3], 255);
     }
-#endif
 }
 
 } // namespace

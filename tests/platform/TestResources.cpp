@@ -96,10 +96,9 @@ TEST_F(ResourcesTest, UnregisterForgetsRegisteredResources) {
     EXPECT_FALSE(FindResource(RT_RCDATA, "LAYOUT"));
 }
 
-// Runs over whatever this executable embeds; the build embeds nothing unless it is given fixtures.
+// The build embeds two fixtures in this test: a small file and an empty one.
 TEST_F(ResourcesTest, RegisteredResourceShadowsEmbeddedOneUntilUnregistered) {
-    if (EmbeddedResources.empty())
-        GTEST_SKIP() << "this test executable embeds no resources";
+    ASSERT_EQ(EmbeddedResources.size(), 2U);
     for (const TEmbeddedResource& Embedded : EmbeddedResources) {
         SCOPED_TRACE(Embedded.Name);
         auto Found = FindResource(Embedded.Type, Embedded.Name);
