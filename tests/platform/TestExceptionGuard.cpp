@@ -1,0 +1,87 @@
+#include "platform/Exceptions.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/TApplication.h"
+#include "tests/support/ToolkitTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// What the error dialog showed, and which of its buttons the test pressed.
+struct TDialogAnswer {
+    const char* Button;
+    std::string Shown;
+};
+
+void CollectLabels(GtkWidget* Widget, gpointer Texts) {
+    if (GTK_IS_LABEL(Widget))
+        *static_cast<std::string*>(Texts) += std::string(gtk_label_get_text(GTK_LABEL(Widget))) + "\n";
+    else if (GTK_IS_CONTAINER(Widget))
+        gtk_container_foreach(GTK_CONTAINER(Widget), &CollectLabels, Texts);
+}
+
+void PressButtonLabelled(GtkWidget* Widget, gpointer Label) {
+    if (GTK_IS_BUTTON(Widget) && gtk_button_get_label(GTK_BUTTON(Widget)) != nullptr &&
+        std::string(gtk_button_get_label(GTK_BUTTON(Widget))) == static_cast<const char*>(Label))
+        gtk_button_clicked(GTK_BUTTON(Widget));
+    else if (GTK_IS_CONTAINER(Widget))
+        gtk_container_foreach(GTK_CONTAINER(Widget), &PressButtonLabelled, Label);
+}
+
+// Answers the dialog as a user would, once it is up.
+gboolean AnswerDialog(gpointer Data) {
+    auto& Answer = *static_cast<TDialogAnswer*>(Data);
+    GList* Toplevels = gtk_window_list_toplevels();
+    for (GList* Item = Toplevels; Item != nullptr; Item = Item->next) {
+        GtkWidget* Window = GTK_WIDGET(Item->data);
+        if (GTK_IS_MESSAGE_DIALOG(Window) && gtk_widget_get_visible(Window)) {
+            CollectLabels(Window, &Answer.Shown);
+            PressButtonLabelled(Window, const_cast<char*>(Answer.Button));
+        }
+    }
+    g_list_free(Toplevels);
+    return TRUE; // until the dialog is gone
+}
+
+class ExceptionGuardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RequireToolkit();
+        Application = &App;
+    }
+    void TearDown() override { Application = nullptr; }
+
+    TDialogAnswer Fail(const char* Button) {
+        TDialogAnswer Answer{Button, {}};
+        const guint Timer = g_timeout_add(50, &AnswerDialog, &Answer);
+        Guarded([] { throw Exception("Speicher reicht nicht"); });
+        g_source_remove(Timer);
+        return Answer;
+    }
+
+    TApplication App;
+};
+
+TEST_F(ExceptionGuardTest, EscapedExceptionIsShownAndTheProgramGoesOn) {
+    const TDialogAnswer Answer = Fail("Weiter");
+    EXPECT_NE(Answer.Shown.find("Speicher reicht nicht"), std::string::npos) << Answer.Shown;
+    EXPECT_FALSE(App.Terminated());
+    EXPECT_EQ(App.ExitCode(), 0);
+}
+
+TEST_F(ExceptionGuardTest, UserCanEndTheProgramAfterAFailure) {
+    Fail("Programm beenden");
+    EXPECT_TRUE(App.Terminated());
+    EXPECT_EQ(App.ExitCode(), 1);
+}
+
+TEST_F(ExceptionGuardTest, NothingEscapesWhenTheBodyReturns) {
+    bool Ran = false;
+    Guarded([&] { Ran = true; });
+    EXPECT_TRUE(Ran);
+    EXPECT_FALSE(App.Terminated());
+}
+
+} // namespace
