@@ -39,13 +39,15 @@ public:
     // there is no program file at the path (a directory is none). A file that exists but cannot
     // be executed gives a child that has ended with status 127 and written nothing.
     void Execute();
-    // The child's standard output; valid after Execute with poUsePipes.
+    // The child's standard output; valid after Execute with poUsePipes, until WaitOnExit. At any
+    // other time it is a stream at its end.
     [[nodiscard]] TStream& Output();
     // Closes our end of the pipe and waits for the child to end. Returns at once when there is
     // no child or it was already reaped.
     void WaitOnExit();
     [[nodiscard]] bool Running() const { return Pid_ > 0; }
-    // The status the child ended with, as waitpid reports it; -1 before it has ended.
+    // The status the child ended with, as waitpid reports it; -1 before it has ended, and when
+    // it was reaped by someone else (SIGCHLD ignored, say).
     [[nodiscard]] int ExitStatus() const { return ExitStatus_; }
 
 private:

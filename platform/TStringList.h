@@ -18,18 +18,16 @@ public:
     // Replaces the entries with the lines of Text, split as LoadFromStream does.
     void SetText(std::string_view Text);
 
-    [[nodiscard]] std::size_t Count() const { return Lines_.size(); }
+    [[nodiscard]] std::size_t Count() const { return Ends_.size(); }
     // Entry Index, from 0 to Count() - 1; throws Exception for an index outside.
     [[nodiscard]] std::string_view operator[](std::size_t Index) const;
     void Clear();
 
 private:
-    struct TLine {
-        std::size_t Start;
-        std::size_t Length;
-    };
     void Split();
 
     std::string Data_;
-    std::vector<TLine> Lines_;
+    // Where each entry ends in Data_, its line end included; an entry starts where the one before
+    // it ends. One offset per line keeps a load of many short lines small.
+    std::vector<std::size_t> Ends_;
 };
