@@ -24,13 +24,13 @@ std::string EnterFakeSbin() {
     if (unshare(CLONE_NEWNS) != 0)
         return Failed("unshare");
     // Keep our mounts from propagating back into the machine's namespace.
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0)
         return Failed("mount --make-rprivate /");
     std::string Template = (std::filesystem::temp_directory_path() / "fake-sbin-XXXXXX").string();
     if (mkdtemp(Template.data()) == nullptr)
         return Failed("mkdtemp");
     FakeDir = Template;
-    if (mount(FakeDir.c_str(), "/sbin", nullptr, MS_BIND, nullptr) != 0)
+    if (mount(FakeDir.c_str(), "/sbin", "none", MS_BIND, nullptr) != 0)
         return Failed("mount --bind /sbin");
     std::ofstream(Marker).put('\n');
     return {};
