@@ -1,0 +1,137 @@
+"""The two queries of /sbin/ifconfig, run by real clicks against a fake /sbin of the program's own
+mount namespace."""
+
+import unittest
+
+import harness
+from harness import COMPLETE_BUTTON, MY_IP_BUTTON
+
+# What older German net-tools print for a machine with one network card and the loopback.
+GERMAN_TWO_INTERFACES = """\
+eth0      Link encap:Ethernet  Hardware Adresse b8:27:eb:4e:21:7a  
+          inet Adresse:192.168.178.34  Bcast:192.168.178.255  Maske:255.255.255.0
+          inet6-Adresse: fe80::ba27:ebff:fe4e:217a/64 Gültigkeitsbereich:Verbindung
+          UP BROADCAST RUNNING MULTICAST  MTU:1500  Metrik:1
+          RX packets:48213 errors:0 dropped:12 overruns:0 frame:0
+          TX packets:30877 errors:0 dropped:0 overruns:0 carrier:0
+          Kollisionen:0 Sendewarteschlangenlänge:1000 
+          RX bytes:41278953 (39.3 MiB)  TX bytes:3519642 (3.3 MiB)
+
+lo        Link encap:Lokale Schleife  
+          inet Adresse:127.0.0.1  Maske:255.0.0.0
+          inet6-Adresse: ::1/128 Gültigkeitsbereich:Maschine
+          UP LOOPBACK RUNNING  MTU:65536  Metrik:1
+          RX packets:160 errors:0 dropped:0 overruns:0 frame:0
+          TX packets:160 errors:0 dropped:0 overruns:0 carrier:0
+          Kollisionen:0 Sendewarteschlangenlänge:1 
+          RX bytes:12064 (11.7 KiB)  TX bytes:12064 (11.7 KiB)
+
+"""
+ADDRESSES = "192.168.178.34  127.0.0.1  \n"
+
+# Current net-tools print the address without the German marker.
+CURRENT_NET_TOOLS = """\
+eth0: flags=4163<UP,BROADCAST,RUNNING,MULTICAST>  mtu 1500
+        inet 192.168.178.34  netmask 255.255.255.0  broadcast 192.168.178.255
+"""
+
+GOOD_OUTPUT = b"eth0      inet Adresse:10.1.2.3  Maske:255.0.0.0\n"
+
+
+class TestQueries(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = harness.XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.sbin = harness.FakeSbin()
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.close()
+        self.sbin.close()
+
+    def open(self, name):
+        program = harness.Program(self.server, harness.build_path("VESPARIN_PROGRAM"), sbin=self.sbin,
+                                  name=f"queries-{self._testMethodName}-{name}")
+        self.programs.append(program)
+        program.wait_for_window()
+        return program
+
+    def test_outputs_shown_by_both_buttons(self):
+        # (name, output of ifconfig, text after "Meine IP", text after the listing)
+        cases = [
+            ("german", GERMAN_TWO_INTERFACES.encode(), ADDRESSES, GERMAN_TWO_INTERFACES),
+            ("crlf", GERMAN_TWO_INTERFACES.replace("\n", "\r\n").encode(), ADDRESSES, GERMAN_TWO_INTERFACES),
+            ("cr", GERMAN_TWO_INTERFACES.replace("\n", "\r").encode(), ADDRESSES, GERMAN_TWO_INTERFACES),
+            ("empty", b"", "\n", ""),
+            ("no-final-line-end", b"eins\n\nzwei", "\n", "eins\n\nzwei\n"),
+            ("current-net-tools", CURRENT_NET_TOOLS.encode(), "\n", CURRENT_NET_TOOLS),
+        ]
+        for name, output, addresses, listing in cases:
+            with self.subTest(name):
+                self.sbin.prints(output)
+                with self.open(name) as program:
+                    program.click_button(MY_IP_BUTTON)
+                    self.assertEqual(program.text(), addresses)
+                    program.click_button(COMPLETE_BUTTON)
+                    if name == "german":
+                        program.settled_screenshot("listing")
+                    self.assertEqual(program.text(), listing)
+                    # Each button clears the text area before it shows its own text.
+                    program.click_button(MY_IP_BUTTON)
+                    self.assertEqual(program.text(), addresses)
+
+    def test_command_that_cannot_run_shows_fehler_for_good(self):
+        # (name, how the command is missing, the button that runs it)
+        cases = [
+            ("missing", self.sbin.missing, MY_IP_BUTTON),
+            ("directory", self.sbin.directory, COMPLETE_BUTTON),
+        ]
+        for name, break_command, button in cases:
+            with self.subTest(name):
+                self.sbin.prints(GOOD_OUTPUT)
+                with self.open(name) as program:
+                    initial = program.look(MY_IP_BUTTON, "initial")
+                    break_command()
+                    program.click_button(button)
+                    failed = program.look(MY_IP_BUTTON, "failed")
+                    self.assertTrue(failed != initial, "the first button's caption did not change")
+
+                    self.sbin.prints(GOOD_OUTPUT)
+                    program.click_button(MY_IP_BUTTON)
+                    self.assertEqual(program.text(), "10.1.2.3  \n")
+                    program.click_button(COMPLETE_BUTTON)
+                    self.assertEqual(program.text(), GOOD_OUTPUT.decode())
+                    self.assertTrue(program.look(MY_IP_BUTTON, "after-good-runs") == failed,
+                                    "the first button lost its failure caption")
+
+    def test_command_without_execute_bit_gives_empty_output_and_no_fehler(self):
+        self.sbin.not_executable()
+        program = self.open("not-executable")
+        initial = program.look(MY_IP_BUTTON, "initial")
+        program.click_button(MY_IP_BUTTON)
+        self.assertEqual(program.text(), "\n")
+        program.click_button(COMPLETE_BUTTON)
+        self.assertEqual(program.text(), "")
+        self.assertTrue(program.look(MY_IP_BUTTON, "after-runs") == initial,
+                        "the first button's caption changed")
+
+    def test_large_output_is_listed_completely(self):
+        lines = [f"Zeile {number:05d}: RX packets:{number * 7} errors:0 dropped:0" for number in range(20000)]
+        self.sbin.prints("".join(line + "\n" for line in lines).encode())
+        program = self.open("large")
+        program.click_button(COMPLETE_BUTTON)
+        program.settled_screenshot("listed")
+        text = program.text()
+        self.assertEqual(text.count("\n"), len(lines))
+        self.assertEqual(text.split("\n")[:-1], lines)
+
+
+if __name__ == "__main__":
+    unittest.main()

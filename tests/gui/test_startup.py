@@ -1,0 +1,156 @@
+"""The program's start, its window, its input and the ways it ends, in a real X server."""
+
+import time
+import unittest
+
+import harness
+from harness import QUIT_BUTTON, TITLE, center
+
+LAYOUT_MISSING = ("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "
+                  "used. See the global variable RequireDerivedFormResource.")
+
+# Points in client coordinates that lie on no button.
+BETWEEN_BUTTONS = (495, 38)
+# A point on the root window outside the program's window.
+OFF_WINDOW = (100, 100)
+
+
+def on_quit(program):
+    program.move(*center(QUIT_BUTTON))
+
+
+class TestStartup(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = harness.XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.close()
+
+    def start(self, variable="VESPARIN_PROGRAM", arguments=()):
+        program = harness.Program(self.server, harness.build_path(variable), arguments,
+                                  name=f"startup-{self._testMethodName}")
+        self.programs.append(program)
+        return program
+
+    def open(self, variable="VESPARIN_PROGRAM", arguments=()):
+        program = self.start(variable, arguments)
+        program.wait_for_window()
+        return program
+
+    def assert_ends_with_success(self, program):
+        status, stderr = program.wait_exit()
+        self.assertEqual(status, 0, f"stderr: {stderr!r}")
+
+    def assert_window_as_laid_out(self, program):
+        self.assertEqual(program.window.get_wm_name(), TITLE)
+        self.assertEqual(program.geometry(), (263, 164, 800, 427))
+
+    def test_window_has_its_title_place_and_size(self):
+        program = self.open()
+        self.assert_window_as_laid_out(program)
+        program.settled_screenshot("window")
+
+    def test_icon_carries_six_sizes(self):
+        program = self.open()
+        self.assertEqual(sorted(program.icon_sizes(), reverse=True),
+                         [(size, size) for size in (256, 128, 64, 48, 32, 16)])
+
+    def test_beenden_and_the_close_request_end_with_success(self):
+        ways = [
+            ("click on Beenden", lambda program: program.click(*center(QUIT_BUTTON))),
+            ("WM_DELETE_WINDOW", lambda program: program.request_close()),
+        ]
+        for description, end in ways:
+            with self.subTest(description):
+                with self.open() as program:
+                    end(program)
+                    self.assert_ends_with_success(program)
+
+    def test_gestures_that_are_no_click_on_beenden_end_nothing(self):
+        def press_on_quit_release_between(program):
+            on_quit(program)
+            program.press()
+            program.move(*BETWEEN_BUTTONS)
+            program.release()
+
+        def press_on_quit_release_off_window(program):
+            on_quit(program)
+            program.press()
+            program.move_on_root(*OFF_WINDOW)
+            program.release()
+
+        def press_between_release_on_quit(program):
+            program.move(*BETWEEN_BUTTONS)
+            program.press()
+            on_quit(program)
+            program.release()
+
+        def press_off_window_release_on_quit(program):
+            program.move_on_root(*OFF_WINDOW)
+            program.press()
+            on_quit(program)
+            program.release()
+
+        gestures = [
+            ("left press on Beenden, release between the buttons", press_on_quit_release_between),
+            ("left press on Beenden, release off the window", press_on_quit_release_off_window),
+            ("left press between the buttons, release on Beenden", press_between_release_on_quit),
+            ("left press off the window, release on Beenden", press_off_window_release_on_quit),
+            ("middle click on Beenden", lambda program: program.click(*center(QUIT_BUTTON), button=2)),
+            ("right click on Beenden", lambda program: program.click(*center(QUIT_BUTTON), button=3)),
+        ]
+        for description, gesture in gestures:
+            with self.subTest(description):
+                with self.open() as program:
+                    gesture(program)
+                    program.sync()
+                    time.sleep(harness.SETTLE)
+                    self.assertTrue(program.running(), f"the program ended; stderr: {program.stderr()!r}")
+                    self.assertTrue(self.server.windows_named(TITLE), "the window went away")
+                    # The button still works after the gesture.
+                    program.click(*center(QUIT_BUTTON))
+                    self.assert_ends_with_success(program)
+
+    def test_unknown_arguments_change_nothing(self):
+        program = self.open(arguments=["--frobnicate", "foo"])
+        self.assert_window_as_laid_out(program)
+        program.click(*center(QUIT_BUTTON))
+        self.assert_ends_with_success(program)
+
+    def test_without_layout_no_window_appears_and_it_fails(self):
+        program = self.start("VESPARIN_WITHOUT_LAYOUT")
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            self.assertEqual(self.server.mapped_windows(), [], "a window appeared")
+            time.sleep(0.05)
+        status, stderr = program.wait_exit()
+        self.assertEqual(status, 1)
+        self.assertIn(LAYOUT_MISSING, stderr)
+
+    def test_without_icon_starts_normally_without_icon(self):
+        program = self.open("VESPARIN_WITHOUT_ICON")
+        self.assert_window_as_laid_out(program)
+        self.assertEqual(program.icon_sizes(), [])
+        program.click(*center(QUIT_BUTTON))
+        status, stderr = program.wait_exit()
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, "")
+
+    def test_typing_lands_in_the_text_area(self):
+        program = self.open()
+        # No click first: the text area has the keyboard focus from the start.
+        program.type("hallo")
+        self.assertEqual(program.text(), "hallo")
+
+
+if __name__ == "__main__":
+    unittest.main()
