@@ -4,99 +4,19 @@
 //
 // Each resource becomes a static byte array; the generated file defines EmbeddedResources (see
 // platform/Resources.h) over them. The tool runs at build time for every executable, so it stays
-// small and links nothing but the standard library.
+// small.
 
-#include <cerrno>
+#include "tools/BuildFiles.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
-
-[[noreturn]] void ThrowSystemError(const char* Call, const std::string& Path) {
-    throw std::runtime_error(std::string(Call) + "(" + Path + "): " + std::strerror(errno));
-}
-
-// Owns a file descriptor and closes it once.
-class TFile {
-  public:
-    explicit TFile(int Fd) : Fd_(Fd) {}
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    ~TFile() {
-        if (Fd_ >= 0)
-            ::close(Fd_);
-    }
-
-    [[nodiscard]] int Get() const { return Fd_; }
-    // Closes now so that a failure to flush the file (seen by close) is reported.
-    void Close(const std::string& Path) {
-        int Fd = std::exchange(Fd_, -1);
-        if (::close(Fd) < 0)
-            ThrowSystemError("close", Path);
-    }
-
-  private:
-    int Fd_;
-};
-
-std::vector<std::uint8_t> ReadFile(const std::string& Path) {
-    TFile File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (File.Get() < 0)
-        ThrowSystemError("open", Path);
-    std::vector<std::uint8_t> Bytes;
-    std::uint8_t Buffer[65536];
-    for (;;) {
-        ssize_t Count = ::read(File.Get(), Buffer, sizeof Buffer);
-        if (Count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowSystemError("read", Path);
-        }
-        if (Count == 0)
-            break;
-        Bytes.insert(Bytes.end(), Buffer, Buffer + Count);
-    }
-    return Bytes;
-}
-
-void WriteAll(const TFile& File, const std::string& Path, std::string_view Text) {
-    while (!Text.empty()) {
-        ssize_t Count = ::write(File.Get(), Text.data(), Text.size());
-        if (Count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowSystemError("write", Path);
-        }
-        Text.remove_prefix(static_cast<std::size_t>(Count));
-    }
-}
-
-// Writes the whole file under a temporary name first, so that an interrupted build never leaves a
-// half-written source behind that a later build would take as up to date.
-void ReplaceFile(const std::string& Path, std::string_view Text) {
-    std::string Temporary = Path + ".tmp";
-    TFile File(::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (File.Get() < 0)
-        ThrowSystemError("open", Temporary);
-    try {
-        WriteAll(File, Temporary, Text);
-        File.Close(Temporary);
-        if (::rename(Temporary.c_str(), Path.c_str()) < 0)
-            ThrowSystemError("rename", Temporary + ", " + Path);
-    } catch (...) {
-        ::unlink(Temporary.c_str());
-        throw;
-    }
-}
 
 std::uint16_t ParseType(const std::string& Text) {
     std::uint32_t Value = 0;
@@ -133,7 +53,7 @@ std::string QuoteName(const std::string& Name) {
 struct TResource {
     std::uint16_t Type;
     std::string Name;
-    std::vector<std::uint8_t> Bytes;
+    std::string Bytes;
 };
 
 std::string GenerateSource(const std::vector<TResource>& Resources) {
@@ -146,7 +66,7 @@ std::string GenerateSource(const std::vector<TResource>& Resources) {
 
     constexpr std::size_t BytesPerLine = 20;
     for (std::size_t Index = 0; Index < Resources.size(); ++Index) {
-        const std::vector<std::uint8_t>& Bytes = Resources[Index].Bytes;
+        const std::string& Bytes = Resources[Index].Bytes;
         // An empty file still needs a complete array; its entry gets an empty span over it.
         std::size_t Length = Bytes.empty() ? 1 : Bytes.size();
         Source += "static const std::uint8_t Resource" + std::to_string(Index) + "[" +
@@ -156,7 +76,7 @@ std::string GenerateSource(const std::vector<TResource>& Resources) {
         for (std::size_t At = 0; At < Bytes.size(); ++At) {
             if (At % BytesPerLine == 0)
                 Source += "\n   ";
-            Source += " " + std::to_string(Bytes[At]) + ",";
+            Source += " " + std::to_string(static_cast<unsigned char>(Bytes[At])) + ",";
         }
         Source += "\n};\n";
     }
@@ -177,7 +97,7 @@ void Run(int Argc, char** Argv) {
         throw std::runtime_error("usage: resource-embedder <output.cpp> [<type> <name> <file>]...");
     std::vector<TResource> Resources;
     for (int At = 2; At < Argc; At += 3)
-        Resources.push_back({ParseType(Argv[At]), Argv[At + 1], ReadFile(Argv[At + 2])});
+        Resources.push_back({ParseType(Argv[At]), Argv[At + 1], ReadWholeFile(Argv[At + 2])});
     ReplaceFile(Argv[1], GenerateSource(Resources));
 }
 

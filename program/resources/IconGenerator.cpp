@@ -11,6 +11,8 @@
 // thicker at small sizes, so that even 16 pixels stay sharp. The output depends on nothing but
 // this code, so every build writes the same bytes.
 
+#include "tools/BuildFiles.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -20,65 +22,19 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-[[noreturn]] void ThrowSystemError(const char* Call, const std::string& Path) {
-    throw std::runtime_error(std::string(Call) + "(" + Path + "): " + std::strerror(errno));
-}
-
-// Owns a file descriptor and closes it once.
-class TFile {
-  public:
-    explicit TFile(int Fd) : Fd_(Fd) {}
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    ~TFile() {
-        if (Fd_ >= 0)
-            ::close(Fd_);
-    }
-
-    [[nodiscard]] int Get() const { return Fd_; }
-    // Closes now so that a failure to flush the file (seen by close) is reported.
-    void Close(const std::string& Path) {
-        int Fd = std::exchange(Fd_, -1);
-        if (::close(Fd) < 0)
-            ThrowSystemError("close", Path);
-    }
-
-  private:
-    int Fd_;
-};
-
-void WriteFile(const std::string& Path, const std::vector<std::uint8_t>& Bytes) {
-    TFile File(::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (File.Get() < 0)
-        ThrowSystemError("open", Path);
-    std::size_t Done = 0;
-    while (Done < Bytes.size()) {
-        ssize_t Count = ::write(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
-        if (Count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowSystemError("write", Path);
-        }
-        Done += static_cast<std::size_t>(Count);
-    }
-    File.Close(Path);
-}
-
 void MakeFolder(const std::string& Path) {
     if (::mkdir(Path.c_str(), 0755) < 0 && errno != EEXIST)
-        ThrowSystemError("mkdir", Path);
+        throw std::runtime_error("mkdir(" + Path + "): " + std::strerror(errno));
 }
 
 // Owners of the Cairo objects.
@@ -384,7 +340,7 @@ void Run(const std::string& Folder) {
         const std::uint16_t Id = static_cast<std::uint16_t>(Index + 1);
         // The largest image is stored as a PNG, which is what keeps 256 pixels small.
         std::vector<std::uint8_t> Image = Size == 256 ? MakePng(Size) : MakeBitmap(Size);
-        WriteFile(Folder + "/" + std::to_string(Id) + (Size == 256 ? ".png" : ".bmp"), Image);
+        ReplaceFile(Folder + "/" + std::to_string(Id) + (Size == 256 ? ".png" : ".bmp"), Image);
 
         Group.push_back(static_cast<std::uint8_t>(Size == 256 ? 0 : Size));
         Group.push_back(static_cast<std::uint8_t>(Size == 256 ? 0 : Size));
@@ -395,7 +351,7 @@ void Run(const std::string& Folder) {
         PutU32(Group, static_cast<std::uint32_t>(Image.size()));
         PutU16(Group, Id);
     }
-    WriteFile(Folder + "/MAINICON.grp", Group);
+    ReplaceFile(Folder + "/MAINICON.grp", Group);
 }
 
 } // namespace
