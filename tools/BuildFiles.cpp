@@ -12,12 +12,15 @@
 
 namespace {
 
-[[noreturn]] void FailSystemCall(const std::string& Call) { throw Exception(Call + ": " + std::strerror(errno)); }
+[[noreturn]] void FailSystemCall(const std::string& Call) {
+    throw Exception(Call + ": " + std::strerror(errno));
+}
 
 // A temporary file beside the output that is removed again unless it was renamed into place.
 class TTemporaryOutput {
 public:
-    explicit TTemporaryOutput(const std::string& FinalPath) : FinalPath_(FinalPath), Path_(FinalPath + ".XXXXXX") {
+    explicit TTemporaryOutput(const std::string& FinalPath)
+        : FinalPath_(FinalPath), Path_(FinalPath + ".XXXXXX") {
         // mkstemp overwrites the X's even when it fails, so the message names the template.
         const std::string Template = Path_;
         File_ = THandle(::mkstemp(Path_.data()));
@@ -96,4 +99,6 @@ void ReplaceFile(const std::string& Path, std::span<const std::uint8_t> Bytes) {
     Replace(Path, reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
 }
 
-void ReplaceFile(const std::string& Path, const std::string& Text) { Replace(Path, Text.data(), Text.size()); }
+void ReplaceFile(const std::string& Path, const std::string& Text) {
+    Replace(Path, Text.data(), Text.size());
+}

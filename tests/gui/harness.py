@@ -22,7 +22,7 @@ from Xlib.protocol import event as xevent
 
 TITLE = "Form1"
 
-LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lsan.supp")
 
 # Rectangles (x, y, width, height) in the window's client coordinates.
 MY_IP_BUTTON = (8, 8, 191, 60)
