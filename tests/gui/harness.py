@@ -8,6 +8,7 @@ area's text (read through the clipboard), screenshots and crops of them, and the
 
 import os
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -198,7 +199,8 @@ class Program:
         self.helper = None
         self._ping = 0
         self.stderr_file = tempfile.TemporaryFile(dir=server.folder)
-        command = [executable, *arguments]
+        # A cross build's program runs through the emulator named by the build.
+        command = [*shlex.split(os.environ.get("VESPARIN_EMULATOR", "")), executable, *arguments]
         if sbin is not None:
             # The mount lives as long as the namespace, that is as long as the program.
             command = ["unshare", "-m", "sh", "-c", 'mount --bind "$1" /sbin && shift && exec "$@"', "sh",
@@ -209,9 +211,13 @@ class Program:
         leak_options = [environment.get("LSAN_OPTIONS", ""), f"suppressions={LEAK_SUPPRESSIONS}",
                         "print_suppressions=0"]
         environment["LSAN_OPTIONS"] = ":".join(option for option in leak_options if option)
-        self.process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr_file,
-                                        start_new_session=True)
+        try:
+            self.process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=self.stderr_file,
+                                            start_new_session=True)
+        except BaseException:
+            self.stderr_file.close()
+            raise
 
     # Start and end.
 
