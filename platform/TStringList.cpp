@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,14 @@
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
+// A buffer that fills up grows to four times its size, not two: a large output is then copied
+// less often on its way in, and each copy lands on memory fresh from the system, whose page
+// faults cost more than the copy. Capacity that is never written costs address space, no memory.
+constexpr std::size_t GrowthFactor = 4;
+constexpr std::size_t ProbeSize = 4096;
+// The line ends found in the first SampleSize bytes of a larger text tell how many entries to make
+// room for, so that a brand-new list does not grow its entries twenty times over.
+constexpr std::size_t SampleSize = 64 * 1024;
 
 bool IsLineEnd(char C) {
     return C == '\n' || C == '\r';
@@ -81,16 +90,29 @@ void TStringList::LoadFromStream(TStream& Stream) {
     // fails halfway leaves the list empty.
     Clear();
     try {
-        std::size_t Size = 0;
+        if (Data_.capacity() < ReadChunk)
+            Data_.reserve(ReadChunk);
         for (;;) {
-            if (Data_.size() - Size < ReadChunk)
-                Data_.resize(Size + ReadChunk);
-            const std::size_t Got = Stream.Read(Data_.data() + Size, Data_.size() - Size);
+            const std::size_t Size = Data_.size();
+            if (Size == Data_.capacity()) {
+                // Full: a small read first, so that a stream that ends right here costs no growth.
+                char Probe[ProbeSize];
+                const std::size_t Got = Stream.Read(Probe, sizeof Probe);
+                if (Got == 0)
+                    break;
+                if (Data_.capacity() <= Data_.max_size() / GrowthFactor)
+                    Data_.reserve(GrowthFactor * Data_.capacity());
+                Data_.append(Probe, Got);
+                continue;
+            }
+            // Resizing fills what it adds with zeros; a chunk at a time keeps that close to the data.
+            const std::size_t Room = std::min(Data_.capacity() - Size, ReadChunk);
+            Data_.resize(Size + Room);
+            const std::size_t Got = Stream.Read(Data_.data() + Size, Room);
+            Data_.resize(Size + Got);
             if (Got == 0)
                 break;
-            Size += Got;
         }
-        Data_.resize(Size);
     } catch (...) {
         Clear();
         throw;
@@ -145,12 +167,24 @@ void TStringList::Split() {
         if (Text[At] == '\r')
             PairedLf = At + 1;
     };
-    try {
-        std::size_t At = 0;
-        for (; Size - At >= BlockSize; At += BlockSize) {
+    // Whole blocks from At up to Stop; returns where the first block not searched starts.
+    const auto SearchBlocks = [&](std::size_t At, std::size_t Stop) {
+        for (; Stop - At >= BlockSize; At += BlockSize) {
             for (std::uint64_t Mask = LineEndMask(Text + At); Mask != 0; Mask &= Mask - 1)
                 LineEnd(At + static_cast<std::size_t>(std::countr_zero(Mask) / BitsPerByte));
         }
+        return At;
+    };
+    try {
+        std::size_t At = SearchBlocks(0, std::min(Size, SampleSize));
+        if (At > 0 && At < Size) {
+            // An eighth more than the sample suggests, but never more than one entry per four bytes:
+            // a guess too small costs a growth, one too large only address space.
+            const double Expected = static_cast<double>(Ends_.size()) * static_cast<double>(Size) /
+                                    static_cast<double>(At) * 9.0 / 8.0;
+            Ends_.reserve(static_cast<std::size_t>(std::min(Expected, static_cast<double>(Size / 4))));
+        }
+        At = SearchBlocks(At, Size);
         for (; At < Size; ++At) {
             if (IsLineEnd(Text[At]))
                 LineEnd(At);

@@ -108,6 +108,25 @@ TEST(TStringListTest, LoadsLargeStreamInFull) {
     EXPECT_EQ(List[19999], "line 19999");
 }
 
+// The buffer grows in steps; a stream that ends right at, just before or just after a step must
+// come through whole, whether it arrives at once or a byte at a time.
+TEST(TStringListTest, LoadsStreamsEndingAroundBufferSteps) {
+    constexpr std::size_t Step = 64 * 1024;
+    for (const std::size_t Size : {Step - 1, Step, Step + 1, 4 * Step - 1, 4 * Step, 4 * Step + 1, 16 * Step}) {
+        SCOPED_TRACE(Size);
+        std::string Text(Size, 'x');
+        for (std::size_t At = 99; At < Size; At += 100)
+            Text[At] = '\n';
+        TStringList Whole;
+        Whole.SetText(Text);
+        TStringStream Stream(Text);
+        TStringList Loaded;
+        Loaded.LoadFromStream(Stream);
+        EXPECT_EQ(Entries(Loaded), Entries(Whole));
+        EXPECT_EQ(Loaded.Count(), (Size + 99) / 100);
+    }
+}
+
 TEST(TStringListTest, LoadReplacesEntries) {
     TStringList List;
     List.SetText("a\nb\nc\n");
