@@ -8,6 +8,16 @@
 
 #include <memory>
 
+namespace {
+
+bool IsAt(GtkTextBuffer* Buffer, GtkTextMark* Mark, const GtkTextIter& Place) {
+    GtkTextIter Where;
+    gtk_text_buffer_get_iter_at_mark(Buffer, &Where, Mark);
+    return gtk_text_iter_equal(&Where, &Place);
+}
+
+} // namespace
+
 std::size_t TMemoLines::Count() const {
     GtkTextBuffer* Buffer = Memo_.Buffer();
     const int Lines = gtk_text_buffer_get_line_count(Buffer);
@@ -37,8 +47,14 @@ std::size_t TMemoLines::Add(std::string_view S) {
     Line.push_back('\n');
     GtkTextIter End;
     gtk_text_buffer_get_end_iter(Buffer, &End);
+    // Placing the cursor makes the view lay out the cursor's line, which costs more than the
+    // insert. Both selection marks stay to the right of text inserted where they are, so a cursor
+    // already at the end, with nothing selected, is still there afterwards.
+    const bool CursorAtEnd = IsAt(Buffer, gtk_text_buffer_get_insert(Buffer), End) &&
+                             IsAt(Buffer, gtk_text_buffer_get_selection_bound(Buffer), End);
     gtk_text_buffer_insert(Buffer, &End, Line.data(), static_cast<gint>(Line.size()));
-    gtk_text_buffer_place_cursor(Buffer, &End);
+    if (!CursorAtEnd)
+        gtk_text_buffer_place_cursor(Buffer, &End);
     Memo_.ScrollToCursorLater();
     return static_cast<std::size_t>(gtk_text_buffer_get_line_count(Buffer) - 2);
 }
