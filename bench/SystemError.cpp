@@ -1,0 +1,7 @@
+#include "bench/SystemError.h"
+
+#include <cstring>
+#include <string>
+
+ESystemError::ESystemError(const char* Call, int Error)
+    : std::runtime_error(std::string(Call) + " failed: " + std::strerror(Error)) {}
