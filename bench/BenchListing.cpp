@@ -9,6 +9,7 @@
 #include "bench/TSamples.h"
 #include "platform/GObjectRef.h"
 #include "platform/TForm.h"
+#include "platform/ExceptionGuard.h"
 #include "platform/TMemo.h"
 
 #include <gtk/gtk.h>
@@ -29,14 +30,17 @@ void HandlePendingEvents() {
 }
 
 // A form and its memo are made before the clock starts and freed after it stops. Returns the time
-// of the Add calls; the time the toolkit then works until it is idle goes to Idle: the memo's
+// of the Add calls, as a click handler makes them, up to the return to the toolkit, which hands
+// the lines to the buffer; the time the toolkit then works until it is idle goes to Idle: the memo's
 // deferred scroll, and the text view laying out the new lines.
 double AddLines(const std::vector<std::string>& Lines, std::size_t Count, TSamples& Idle) {
     TForm Form(nullptr);
     TMemo* Memo = Form.InsertComponent(std::make_unique<TMemo>(Form));
     const TStopwatch Watch;
-    for (std::size_t I = 0; I < Count; ++I)
-        Memo->Lines().Add(Lines[I]);
+    Guarded([&] {
+        for (std::size_t I = 0; I < Count; ++I)
+            Memo->Lines().Add(Lines[I]);
+    });
     const double Seconds = Watch.Seconds();
     const TStopwatch IdleWatch;
     HandlePendingEvents();

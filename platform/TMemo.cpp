@@ -1,7 +1,7 @@
 #include "platform/TMemo.h"
 
-#include "platform/Exceptions.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Exceptions.h"
 #include "platform/TForm.h"
 
 #include <array>
@@ -47,12 +47,17 @@ TMemo::~TMemo() {
     g_object_unref(Frame_);
 }
 
-GtkTextBuffer* TMemo::Buffer() const { return gtk_text_view_get_buffer(GTK_TEXT_VIEW(TextView_)); }
+GtkTextBuffer* TMemo::Buffer() {
+    Lines_.Flush();
+    return gtk_text_view_get_buffer(TextView());
+}
 
 void TMemo::Clear() {
-    if (gtk_text_buffer_get_char_count(Buffer()) == 0)
+    Lines_.DiscardPending();
+    GtkTextBuffer* Text = gtk_text_view_get_buffer(TextView());
+    if (gtk_text_buffer_get_char_count(Text) == 0)
         return;
-    gtk_text_buffer_set_text(Buffer(), "", 0);
+    gtk_text_buffer_set_text(Text, "", 0);
 }
 
 void TMemo::SetScrollBars(TScrollStyle Style) {
@@ -61,7 +66,9 @@ void TMemo::SetScrollBars(TScrollStyle Style) {
             gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Frame_), Policy.Horizontal, Policy.Vertical);
 }
 
-void TMemo::SetFocus() { gtk_widget_grab_focus(TextView_); }
+void TMemo::SetFocus() {
+    gtk_widget_grab_focus(TextView_);
+}
 
 void TMemo::SetProperty(const TLayoutProperty& Property) {
     if (Property.Name == "ScrollBars") {
@@ -80,7 +87,9 @@ void TMemo::SetProperty(const TLayoutProperty& Property) {
         TControl::SetProperty(Property);
 }
 
-void TMemo::BoundsChanged() { Parent().MoveWidget(Frame_, *this); }
+void TMemo::BoundsChanged() {
+    Parent().MoveWidget(Frame_, *this);
+}
 
 void TMemo::ScrollToCursorLater() {
     if (ScrollSource_ == 0)
@@ -91,8 +100,8 @@ gboolean TMemo::ScrollToCursorNow(gpointer Self) {
     auto& Memo = *static_cast<TMemo*>(Self);
     Memo.ScrollSource_ = 0;
     Guarded([&] {
-        gtk_text_view_scroll_to_mark(Memo.TextView(), gtk_text_buffer_get_insert(Memo.Buffer()), 0.0, TRUE, 0.0,
-                                     1.0);
+        gtk_text_view_scroll_to_mark(Memo.TextView(), gtk_text_buffer_get_insert(Memo.Buffer()), 0.0, TRUE,
+                                     0.0, 1.0);
     });
     return FALSE;
 }

@@ -24,8 +24,8 @@ public:
 
     void SetProperty(const TLayoutProperty& Property) override;
 
-    // For TMemoLines.
-    [[nodiscard]] GtkTextBuffer* Buffer() const;
+    // The toolkit's buffer, with every appended line in it.
+    [[nodiscard]] GtkTextBuffer* Buffer();
     [[nodiscard]] GtkTextView* TextView() const { return GTK_TEXT_VIEW(TextView_); }
     // Brings the cursor into view, left edge at the line start, once the handler has returned;
     // many appends in one handler cost one scroll.

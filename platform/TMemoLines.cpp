@@ -6,9 +6,22 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The line lists that hold collected lines. One thread runs all of this; no lock needed.
+std::vector<TMemoLines*>& WithPendingLines() {
+    static std::vector<TMemoLines*> Lists;
+    return Lists;
+}
+
+void Forget(TMemoLines* Lines) {
+    std::erase(WithPendingLines(), Lines);
+}
 
 bool IsAt(GtkTextBuffer* Buffer, GtkTextMark* Mark, const GtkTextIter& Place) {
     GtkTextIter Where;
@@ -18,8 +31,17 @@ bool IsAt(GtkTextBuffer* Buffer, GtkTextMark* Mark, const GtkTextIter& Place) {
 
 } // namespace
 
-std::size_t TMemoLines::Count() const {
-    GtkTextBuffer* Buffer = Memo_.Buffer();
+TMemoLines::~TMemoLines() {
+    Forget(this);
+}
+
+GtkTextBuffer* TMemoLines::RawBuffer() const {
+    return gtk_text_view_get_buffer(Memo_.TextView());
+}
+
+std::size_t TMemoLines::Count() {
+    Flush();
+    GtkTextBuffer* Buffer = RawBuffer();
     const int Lines = gtk_text_buffer_get_line_count(Buffer);
     GtkTextIter End;
     gtk_text_buffer_get_end_iter(Buffer, &End);
@@ -27,10 +49,10 @@ std::size_t TMemoLines::Count() const {
     return static_cast<std::size_t>(gtk_text_iter_starts_line(&End) ? Lines - 1 : Lines);
 }
 
-std::string TMemoLines::operator[](std::size_t Index) const {
+std::string TMemoLines::operator[](std::size_t Index) {
     if (Index >= Count())
         throw Exception("List index (" + std::to_string(Index) + ") out of bounds");
-    GtkTextBuffer* Buffer = Memo_.Buffer();
+    GtkTextBuffer* Buffer = RawBuffer();
     GtkTextIter Start;
     gtk_text_buffer_get_iter_at_line(Buffer, &Start, static_cast<gint>(Index));
     GtkTextIter End = Start;
@@ -42,19 +64,45 @@ std::string TMemoLines::operator[](std::size_t Index) const {
 }
 
 std::size_t TMemoLines::Add(std::string_view S) {
-    GtkTextBuffer* Buffer = Memo_.Buffer();
-    std::string Line = DisplayText(S);
-    Line.push_back('\n');
+    if (PendingLines_ == 0) {
+        BaseLines_ = static_cast<std::size_t>(gtk_text_buffer_get_line_count(RawBuffer()) - 1);
+        WithPendingLines().push_back(this);
+    }
+    Pending_ += DisplayText(S);
+    Pending_.push_back('\n');
+    ++PendingLines_;
+    return BaseLines_ + PendingLines_ - 1;
+}
+
+void TMemoLines::Flush() {
+    if (PendingLines_ == 0)
+        return;
+    Forget(this);
+    const std::string Text = std::exchange(Pending_, {});
+    PendingLines_ = 0;
+    GtkTextBuffer* Buffer = RawBuffer();
     GtkTextIter End;
     gtk_text_buffer_get_end_iter(Buffer, &End);
-    // Placing the cursor makes the view lay out the cursor's line, which costs more than the
-    // insert. Both selection marks stay to the right of text inserted where they are, so a cursor
-    // already at the end, with nothing selected, is still there afterwards.
+    // Placing the cursor makes the view lay out the cursor's line. Both selection marks stay to
+    // the right of text inserted where they are, so a cursor already at the end, with nothing
+    // selected, is still there afterwards.
     const bool CursorAtEnd = IsAt(Buffer, gtk_text_buffer_get_insert(Buffer), End) &&
                              IsAt(Buffer, gtk_text_buffer_get_selection_bound(Buffer), End);
-    gtk_text_buffer_insert(Buffer, &End, Line.data(), static_cast<gint>(Line.size()));
+    gtk_text_buffer_insert(Buffer, &End, Text.data(), static_cast<gint>(Text.size()));
     if (!CursorAtEnd)
         gtk_text_buffer_place_cursor(Buffer, &End);
     Memo_.ScrollToCursorLater();
-    return static_cast<std::size_t>(gtk_text_buffer_get_line_count(Buffer) - 2);
+}
+
+void TMemoLines::DiscardPending() {
+    Forget(this);
+    Pending_.clear();
+    PendingLines_ = 0;
+}
+
+void FlushPendingLines() noexcept {
+    // Flushing takes a list out of the registry, so work on a copy of it.
+    const std::vector<TMemoLines*> Lists = std::exchange(WithPendingLines(), {});
+    for (TMemoLines* Lines : Lists)
+        Lines->Flush();
 }

@@ -10,17 +10,39 @@ class TMemo;
 
 // The memo's text seen as lines: a live view of its buffer. Every line in the buffer ends with
 // LF, so the empty last line of the buffer is not a line of the list.
+//
+// Appended lines are collected and reach the buffer in one insert: each insert into the toolkit's
+// buffer has a fixed cost far above that of the text itself. They reach it before anything reads
+// the text, and before control goes back to the toolkit (Guarded flushes), so nothing outside
+// sees the difference, and input can never land between appended lines.
 class TMemoLines {
 public:
     explicit TMemoLines(TMemo& Memo) : Memo_(Memo) {}
+    TMemoLines(const TMemoLines&) = delete;
+    TMemoLines& operator=(const TMemoLines&) = delete;
+    ~TMemoLines();
 
-    [[nodiscard]] std::size_t Count() const;
+    [[nodiscard]] std::size_t Count();
     // Line Index without its line end; throws Exception for an index outside.
-    [[nodiscard]] std::string operator[](std::size_t Index) const;
+    [[nodiscard]] std::string operator[](std::size_t Index);
     // Appends S, followed by LF, at the end of the text and returns the new line's index. The
-    // cost does not grow with the text: the end is found in the buffer's tree, nothing re-read.
+    // cost does not grow with the text.
     std::size_t Add(std::string_view S);
 
+    // Hands the collected lines to the buffer.
+    void Flush();
+    // Forgets the collected lines; for a clear.
+    void DiscardPending();
+
 private:
+    [[nodiscard]] GtkTextBuffer* RawBuffer() const;
+
     TMemo& Memo_;
+    std::string Pending_;
+    std::size_t PendingLines_ = 0;
+    // The lines that the buffer ended with LF when the collecting began.
+    std::size_t BaseLines_ = 0;
 };
+
+// Flushes the collected lines of every memo; Guarded calls it before it returns to the toolkit.
+void FlushPendingLines() noexcept;

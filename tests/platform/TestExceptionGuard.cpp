@@ -1,10 +1,12 @@
 #include "platform/Exceptions.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/TApplication.h"
+#include "platform/TMemo.h"
 #include "tests/support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 struct TDialogAnswer {
     const char* Button;
     std::string Shown;
+    GtkTextBuffer* Watched = nullptr;
+    int WatchedCharsWhenShown = -1;
 };
 
 void CollectLabels(GtkWidget* Widget, gpointer Texts) {
@@ -38,6 +42,8 @@ gboolean AnswerDialog(gpointer Data) {
         GtkWidget* Window = GTK_WIDGET(Item->data);
         if (GTK_IS_MESSAGE_DIALOG(Window) && gtk_widget_get_visible(Window)) {
             CollectLabels(Window, &Answer.Shown);
+            if (Answer.Watched != nullptr)
+                Answer.WatchedCharsWhenShown = gtk_text_buffer_get_char_count(Answer.Watched);
             PressButtonLabelled(Window, const_cast<char*>(Answer.Button));
         }
     }
@@ -53,10 +59,16 @@ protected:
     }
     void TearDown() override { Application = nullptr; }
 
-    TDialogAnswer Fail(const char* Button) {
+    TDialogAnswer Fail(const char* Button, TMemo* Memo = nullptr) {
         TDialogAnswer Answer{Button, {}};
+        if (Memo != nullptr)
+            Answer.Watched = gtk_text_view_get_buffer(Memo->TextView());
         const guint Timer = g_timeout_add(50, &AnswerDialog, &Answer);
-        Guarded([] { throw Exception("Speicher reicht nicht"); });
+        Guarded([&] {
+            if (Memo != nullptr)
+                Memo->Lines().Add("halfway");
+            throw Exception("Speicher reicht nicht");
+        });
         g_source_remove(Timer);
         return Answer;
     }
@@ -75,6 +87,13 @@ TEST_F(ExceptionGuardTest, UserCanEndTheProgramAfterAFailure) {
     Fail("Programm beenden");
     EXPECT_TRUE(App.Terminated());
     EXPECT_EQ(App.ExitCode(), 1);
+}
+
+TEST_F(ExceptionGuardTest, DialogShowsTheWindowAsTheHandlerLeftIt) {
+    TForm Form(nullptr);
+    TMemo* Memo = Form.InsertComponent(std::make_unique<TMemo>(Form));
+    const TDialogAnswer Answer = Fail("Weiter", Memo);
+    EXPECT_EQ(Answer.WatchedCharsWhenShown, 8); // "halfway" and its line end
 }
 
 TEST_F(ExceptionGuardTest, NothingEscapesWhenTheBodyReturns) {

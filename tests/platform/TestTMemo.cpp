@@ -1,4 +1,5 @@
 #include "platform/Exceptions.h"
+#include "platform/ExceptionGuard.h"
 #include "platform/TForm.h"
 #include "platform/TMemo.h"
 #include "tests/support/ToolkitTest.h"
@@ -89,6 +90,28 @@ TEST_F(TMemoTest, BytesThatAreNotUtf8StayVisibleAndOneLine) {
     Memo->Lines().Add(std::string("Gr\xFC\xDF" "e\0!", 7));
     Memo->Lines().Add("next");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e\xEF\xBF\xBD!", "next"}));
+}
+
+TEST_F(TMemoTest, AppendedLinesReachTheToolkitBeforeControlGoesBackToIt) {
+    GtkTextBuffer* Raw = gtk_text_view_get_buffer(Memo->TextView());
+    Guarded([&] {
+        Memo->Lines().Add("a");
+        Memo->Lines().Add("b");
+    });
+    EXPECT_EQ(gtk_text_buffer_get_char_count(Raw), 4);
+}
+
+TEST_F(TMemoTest, ClearForgetsLinesNotYetShown) {
+    Memo->Lines().Add("a");
+    Memo->Clear();
+    Memo->Lines().Add("b");
+    EXPECT_EQ(Text(), "b\n");
+}
+
+TEST_F(TMemoTest, AddAfterAnUnfinishedLineJoinsIt) {
+    gtk_text_buffer_set_text(Memo->Buffer(), "x\ntyped", -1);
+    EXPECT_EQ(Memo->Lines().Add("more"), 1U);
+    EXPECT_EQ(Text(), "x\ntypedmore\n");
 }
 
 TEST_F(TMemoTest, CursorEndsAfterTheLastLine) {
