@@ -24,6 +24,14 @@ from Xlib.protocol import event as xevent
 TITLE = "Form1"
 
 LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lsan.supp")
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
+
+def fixture(name):
+    """The text of a fixture file beside the tests."""
+    with open(os.path.join(FIXTURES, name), encoding="utf-8") as file:
+        return file.read()
+
 
 # Rectangles (x, y, width, height) in the window's client coordinates.
 MY_IP_BUTTON = (8, 8, 191, 60)

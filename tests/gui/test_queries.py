@@ -7,26 +7,7 @@ import harness
 from harness import COMPLETE_BUTTON, MY_IP_BUTTON
 
 # What older German net-tools print for a machine with one network card and the loopback.
-GERMAN_TWO_INTERFACES = """\
-eth0      Link encap:Ethernet  Hardware Adresse b8:27:eb:4e:21:7a  
-          inet Adresse:192.168.178.34  Bcast:192.168.178.255  Maske:255.255.255.0
-          inet6-Adresse: fe80::ba27:ebff:fe4e:217a/64 Gültigkeitsbereich:Verbindung
-          UP BROADCAST RUNNING MULTICAST  MTU:1500  Metrik:1
-          RX packets:48213 errors:0 dropped:12 overruns:0 frame:0
-          TX packets:30877 errors:0 dropped:0 overruns:0 carrier:0
-          Kollisionen:0 Sendewarteschlangenlänge:1000 
-          RX bytes:41278953 (39.3 MiB)  TX bytes:3519642 (3.3 MiB)
-
-lo        Link encap:Lokale Schleife  
-          inet Adresse:127.0.0.1  Maske:255.0.0.0
-          inet6-Adresse: ::1/128 Gültigkeitsbereich:Maschine
-          UP LOOPBACK RUNNING  MTU:65536  Metrik:1
-          RX packets:160 errors:0 dropped:0 overruns:0 frame:0
-          TX packets:160 errors:0 dropped:0 overruns:0 carrier:0
-          Kollisionen:0 Sendewarteschlangenlänge:1 
-          RX bytes:12064 (11.7 KiB)  TX bytes:12064 (11.7 KiB)
-
-"""
+GERMAN_TWO_INTERFACES = harness.fixture("german-two-interfaces.txt")
 ADDRESSES = "192.168.178.34  127.0.0.1  \n"
 
 # Current net-tools print the address without the German marker.

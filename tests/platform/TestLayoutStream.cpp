@@ -1,12 +1,10 @@
 #include "platform/Exceptions.h"
 #include "platform/LayoutStream.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +13,7 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 
 TLayoutComponent MainLayout() {
-    // Taken apart lexically, so the path works whether or not the fixtures folder exists.
-    const std::filesystem::path Top =
-        std::filesystem::path(FIXTURES_DIR).parent_path().parent_path().parent_path();
-    std::ifstream File(Top / "program" / "main.layout", std::ios::binary);
-    EXPECT_TRUE(File) << "cannot open program/main.layout";
-    std::ostringstream Text;
-    Text << File.rdbuf();
-    return ParseLayoutText(Text.str());
+    return ParseLayoutText(ReadTestFile(MAIN_LAYOUT_FILE));
 }
 
 // Helpers that spell a stream out byte by byte.

@@ -1,25 +1,16 @@
 #include "platform/Exceptions.h"
 #include "platform/LayoutStream.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 std::string ReadMainLayout() {
-    // Taken apart lexically, so the path works whether or not the fixtures folder exists.
-    const std::filesystem::path Top =
-        std::filesystem::path(FIXTURES_DIR).parent_path().parent_path().parent_path();
-    std::ifstream File(Top / "program" / "main.layout", std::ios::binary);
-    EXPECT_TRUE(File) << "cannot open program/main.layout";
-    std::ostringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
+    return ReadTestFile(MAIN_LAYOUT_FILE);
 }
 
 TLayoutProperty Int(std::string Name, std::int32_t Value) {

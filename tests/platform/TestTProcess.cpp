@@ -1,6 +1,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TProcess.h"
 #include "platform/TStringList.h"
+#include "tests/support/StringListEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using TLines = std::vector<std::string>;
-
-TLines Entries(const TStringList& List) {
-    TLines Result;
-    for (std::size_t I = 0; I < List.Count(); ++I)
-        Result.emplace_back(List[I]);
-    return Result;
-}
 
 std::size_t OpenDescriptors() {
     std::size_t Count = 0;

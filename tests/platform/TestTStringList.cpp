@@ -1,6 +1,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TStringList.h"
 #include "platform/TStringStream.h"
+#include "tests/support/StringListEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@ using namespace std::string_literals;
 namespace {
 
 using TLines = std::vector<std::string>;
-
-TLines Entries(const TStringList& List) {
-    TLines Result;
-    for (std::size_t I = 0; I < List.Count(); ++I)
-        Result.emplace_back(List[I]);
-    return Result;
-}
 
 // Hands out its bytes one at a time, so every line end, and each half of a CR LF, arrives in a
 // read of its own.
@@ -112,7 +106,8 @@ TEST(TStringListTest, LoadsLargeStreamInFull) {
 // come through whole, whether it arrives at once or a byte at a time.
 TEST(TStringListTest, LoadsStreamsEndingAroundBufferSteps) {
     constexpr std::size_t Step = 64 * 1024;
-    for (const std::size_t Size : {Step - 1, Step, Step + 1, 4 * Step - 1, 4 * Step, 4 * Step + 1, 16 * Step}) {
+    for (const std::size_t Size :
+         {Step - 1, Step, Step + 1, 4 * Step - 1, 4 * Step, 4 * Step + 1, 16 * Step}) {
         SCOPED_TRACE(Size);
         std::string Text(Size, 'x');
         for (std::size_t At = 99; At < Size; At += 100)

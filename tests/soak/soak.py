@@ -23,27 +23,8 @@ from harness import COMPLETE_BUTTON, MY_IP_BUTTON, QUIT_BUTTON  # noqa: E402
 from Xlib import Xatom  # noqa: E402
 
 # What older German net-tools print for a board with its wired card up and the loopback.
-LISTING = """\
-eth0      Link encap:Ethernet  Hardware Adresse dc:a6:32:0b:5e:91  
-          inet Adresse:10.20.30.41  Bcast:10.20.30.255  Maske:255.255.255.0
-          inet6-Adresse: fe80::dea6:32ff:fe0b:5e91/64 Gültigkeitsbereich:Verbindung
-          UP BROADCAST RUNNING MULTICAST  MTU:1500  Metrik:1
-          RX packets:912844 errors:0 dropped:341 overruns:0 frame:0
-          TX packets:411207 errors:0 dropped:0 overruns:0 carrier:0
-          Kollisionen:0 Sendewarteschlangenlänge:1000 
-          RX bytes:1033417120 (985.5 MiB)  TX bytes:58231996 (55.5 MiB)
-
-lo        Link encap:Lokale Schleife  
-          inet Adresse:127.0.0.1  Maske:255.0.0.0
-          inet6-Adresse: ::1/128 Gültigkeitsbereich:Maschine
-          UP LOOPBACK RUNNING  MTU:65536  Metrik:1
-          RX packets:2281 errors:0 dropped:0 overruns:0 frame:0
-          TX packets:2281 errors:0 dropped:0 overruns:0 carrier:0
-          Kollisionen:0 Sendewarteschlangenlänge:1 
-          RX bytes:190472 (186.0 KiB)  TX bytes:190472 (186.0 KiB)
-
-"""
-ADDRESSES = "10.20.30.41  127.0.0.1  \n"
+LISTING = harness.fixture("german-two-interfaces.txt")
+ADDRESSES = "192.168.178.34  127.0.0.1  \n"
 
 DEFAULT_CLICKS = 2000
 # Clicks before the first memory figure: caches of GTK, Pango and the fonts fill on first use.
