@@ -14,6 +14,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 from Xlib import X, XK, Xatom
 from Xlib import error as xerror
@@ -489,3 +490,29 @@ class Program:
                 return current
             previous = current
         raise AssertionError(f"the window kept changing in state {state}")
+
+
+class WindowTestCase(unittest.TestCase):
+    """Tests that share one X server per class and end every program they started."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.close()
+
+    def launch(self, variable, arguments=(), sbin=None, name="program"):
+        """Starts the built program that the build names in variable; tearDown ends it."""
+        program = Program(self.server, build_path(variable), arguments, sbin=sbin,
+                          name=f"{name}-{self._testMethodName}")
+        self.programs.append(program)
+        return program

@@ -19,28 +19,14 @@ eth0: flags=4163<UP,BROADCAST,RUNNING,MULTICAST>  mtu 1500
 GOOD_OUTPUT = b"eth0      inet Adresse:10.1.2.3  Maske:255.0.0.0\n"
 
 
-class TestQueries(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = harness.XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
-
+class TestQueries(harness.WindowTestCase):
     def setUp(self):
+        super().setUp()
         self.sbin = harness.FakeSbin()
-        self.programs = []
-
-    def tearDown(self):
-        for program in self.programs:
-            program.close()
-        self.sbin.close()
+        self.addCleanup(self.sbin.close)
 
     def open(self, name):
-        program = harness.Program(self.server, harness.build_path("VESPARIN_PROGRAM"), sbin=self.sbin,
-                                  name=f"queries-{self._testMethodName}-{name}")
-        self.programs.append(program)
+        program = self.launch("VESPARIN_PROGRAM", sbin=self.sbin, name=f"queries-{name}")
         program.wait_for_window()
         return program
 

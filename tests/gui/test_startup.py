@@ -19,27 +19,9 @@ def on_quit(program):
     program.move(*center(QUIT_BUTTON))
 
 
-class TestStartup(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = harness.XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
-
-    def setUp(self):
-        self.programs = []
-
-    def tearDown(self):
-        for program in self.programs:
-            program.close()
-
+class TestStartup(harness.WindowTestCase):
     def start(self, variable="VESPARIN_PROGRAM", arguments=()):
-        program = harness.Program(self.server, harness.build_path(variable), arguments,
-                                  name=f"startup-{self._testMethodName}")
-        self.programs.append(program)
-        return program
+        return self.launch(variable, arguments, name="startup")
 
     def open(self, variable="VESPARIN_PROGRAM", arguments=()):
         program = self.start(variable, arguments)
