@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -130,12 +131,26 @@ const TBytes TwoByTwoRgba = {
     0x00, 0x00, 0xff, 0x00, 0x12, 0x34, 0x56, 0x78, // bottom row
 };
 
-void ExpectInvalid(TResourceBytes Image, const std::string& Mentions) {
-    try {
-        (void)DecodeIconImage(Image);
-        ADD_FAILURE() << "decoded without an error";
-    } catch (const EInvalidGraphic& Error) {
-        EXPECT_NE(std::string(Error.what()).find(Mentions), std::string::npos) << Error.what();
+// One way of damaging valid bytes, and a word the resulting error must mention.
+struct TDamage {
+    const char* What;
+    std::function<void(TBytes&)> Damage;
+    const char* Mentions;
+};
+
+// Each damaged copy of Valid must be rejected by Read with EInvalidGraphic naming the fault.
+template <typename TRead>
+void ExpectEachRejected(const TBytes& Valid, std::span<const TDamage> Cases, TRead Read) {
+    for (const TDamage& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TBytes Damaged = Valid;
+        Case.Damage(Damaged);
+        try {
+            (void)Read(Damaged);
+            ADD_FAILURE() << "read without an error";
+        } catch (const EInvalidGraphic& Error) {
+            EXPECT_NE(std::string(Error.what()).find(Case.Mentions), std::string::npos) << Error.what();
+        }
     }
 }
 
@@ -170,12 +185,7 @@ TEST(IconDirectoryTest, ReadsEntries) {
 
 TEST(IconDirectoryTest, RejectsMalformedDirectories) {
     const TBytes Valid = MakeDirectory({{32, 32, 100, 1}, {16, 16, 100, 2}});
-    struct TCase {
-        const char* What;
-        std::function<void(TBytes&)> Damage;
-        const char* Mentions;
-    };
-    const TCase Cases[] = {
+    const TDamage Cases[] = {
         {"empty", [](TBytes& B) { B.clear(); }, "header"},
         {"short header", [](TBytes& B) { B.resize(5); }, "header"},
         {"reserved set", [](TBytes& B) { B[0] = 1; }, "reserved"},
@@ -192,17 +202,7 @@ TEST(IconDirectoryTest, RejectsMalformedDirectories) {
         {"header only", [](TBytes& B) { B.resize(6); }, "count of 2"},
         {"trailing byte", [](TBytes& B) { B.push_back(0); }, "count of 2"},
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        TBytes Group = Valid;
-        Case.Damage(Group);
-        try {
-            (void)ReadIconDirectory(Group);
-            ADD_FAILURE() << "read without an error";
-        } catch (const EInvalidGraphic& Error) {
-            EXPECT_NE(std::string(Error.what()).find(Case.Mentions), std::string::npos) << Error.what();
-        }
-    }
+    ExpectEachRejected(Valid, Cases, [](const TBytes& Group) { return ReadIconDirectory(Group); });
 }
 
 TEST(IconBitmapTest, DecodesTopDownRgbaKeepingAlpha) {
@@ -248,12 +248,7 @@ TEST(IconBitmapTest, MaskRowsRunBottomUp) {
 }
 
 TEST(IconBitmapTest, RejectsMalformedBitmaps) {
-    struct TCase {
-        const char* What;
-        std::function<void(TBytes&)> Damage;
-        const char* Mentions;
-    };
-    const TCase Cases[] = {
+    const TDamage Cases[] = {
         {"empty", [](TBytes& B) { B.clear(); }, "header"},
         {"short header", [](TBytes& B) { B.resize(39); }, "header"},
         {"core header size", [](TBytes& B) { SetU32(B, 0, 12); }, "header size"},
@@ -281,12 +276,7 @@ TEST(IconBitmapTest, RejectsMalformedBitmaps) {
          },
          "pixels"},
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        TBytes Bitmap = TwoByTwoBitmap();
-        Case.Damage(Bitmap);
-        ExpectInvalid(Bitmap, Case.Mentions);
-    }
+    ExpectEachRejected(TwoByTwoBitmap(), Cases, [](const TBytes& Bitmap) { return DecodeIconImage(Bitmap); });
 }
 
 TEST(IconPngTest, DecodesStraightRgba) {
@@ -309,12 +299,7 @@ TEST(IconPngTest, GivesOpaqueAlphaWithoutAlphaChannel) {
 
 TEST(IconPngTest, RejectsMalformedPngs) {
     const TBytes Valid = MakePng(2, 2, true, TwoByTwoRgba);
-    struct TCase {
-        const char* What;
-        std::function<void(TBytes&)> Damage;
-        const char* Mentions;
-    };
-    const TCase Cases[] = {
+    const TDamage Cases[] = {
         {"signature only", [](TBytes& B) { B.resize(8); }, "IHDR"},
         {"no IHDR first", [](TBytes& B) { B[12] = 'X'; }, "IHDR"},
         {"width 257",
@@ -329,12 +314,7 @@ TEST(IconPngTest, RejectsMalformedPngs) {
         {"no IEND", [](TBytes& B) { B.resize(B.size() - 12); }, "cut short"},
         {"damaged header checksum", [](TBytes& B) { B[29] ^= 0xff; }, "PNG"},
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        TBytes Png = Valid;
-        Case.Damage(Png);
-        ExpectInvalid(Png, Case.Mentions);
-    }
+    ExpectEachRejected(Valid, Cases, [](const TBytes& Png) { return DecodeIconImage(Png); });
 }
 
 // Every prefix and every single damaged byte of a valid image must decode or be rejected cleanly.
@@ -358,7 +338,7 @@ TEST(IconDecoderTest, SurvivesTruncatedAndDamagedImages) {
 
 // Every test starts and ends with an empty run-time registry.
 class IconGroupTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { UnregisterResources(); }
     void TearDown() override { UnregisterResources(); }
 
