@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace {
@@ -31,6 +32,13 @@ std::string PrintExactly(const std::string& Text) {
     }
     return "printf '%s' '" + Quoted + "'";
 }
+
+// One output of the command and the text area's text after a button's click.
+struct TShownCase {
+    const char* What;
+    std::string Output;
+    std::string Memo;
+};
 
 class TForm1Test : public testing::Test {
 protected:
@@ -63,6 +71,18 @@ protected:
         return Result;
     }
 
+    // Each output, clicked through Click from Sender, shows its text and leaves the first caption alone.
+    void ExpectEachShown(void (TForm1::*Click)(TObject*), TObject* Sender,
+                         std::span<const TShownCase> Cases) {
+        for (const TShownCase& Case : Cases) {
+            SCOPED_TRACE(Case.What);
+            WriteFakeIfconfig(PrintExactly(Case.Output));
+            (Form->*Click)(Sender);
+            EXPECT_EQ(MemoText(), Case.Memo);
+            EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
+        }
+    }
+
     static inline std::string FakeSbinError;
     TApplication App;
     TForm1* Form = nullptr;
@@ -82,47 +102,25 @@ TEST_F(TForm1Test, WindowComesFromItsLayout) {
 }
 
 TEST_F(TForm1Test, AddressButtonShowsTheAddressesOfTheOutput) {
-    struct TCase {
-        const char* What;
-        std::string Output;
-        std::string Memo;
-    };
-    const TCase Cases[] = {
+    const TShownCase Cases[] = {
         {"two interfaces, in output order", TwoInterfaces, "192.168.178.34  127.0.0.1  \n"},
         {"one address", "          inet Adresse:192.0.2.10  Bcast:192.0.2.255\n", "192.0.2.10  \n"},
         {"CR LF line ends", "a\r\n  inet Adresse:192.0.2.10  Maske:255.0.0.0\r\n", "192.0.2.10  \n"},
         {"current English wording", "        inet 192.0.2.2  netmask 255.255.255.0\n", "\n"},
         {"empty output", "", "\n"},
     };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        WriteFakeIfconfig(PrintExactly(Case.Output));
-        Form->SpeedButton1Click(Form->SpeedButton1);
-        EXPECT_EQ(MemoText(), Case.Memo);
-        EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
-    }
+    ExpectEachShown(&TForm1::SpeedButton1Click, Form->SpeedButton1, Cases);
 }
 
 TEST_F(TForm1Test, ListingButtonShowsEveryOutputLine) {
-    struct TCase {
-        const char* What;
-        std::string Output;
-        std::string Memo;
-    };
-    const TCase Cases[] = {
+    const TShownCase Cases[] = {
         {"German output unchanged", TwoInterfaces, TwoInterfaces},
         {"CR LF and CR end lines", "a\r\nb\rc\r\n", "a\nb\nc\n"},
         {"last line without line end", "a\nb", "a\nb\n"},
         {"empty lines kept", "a\n\n\nb\n", "a\n\n\nb\n"},
         {"empty output", "", ""},
     };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        WriteFakeIfconfig(PrintExactly(Case.Output));
-        Form->SpeedButton2Click(Form->SpeedButton2);
-        EXPECT_EQ(MemoText(), Case.Memo);
-        EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
-    }
+    ExpectEachShown(&TForm1::SpeedButton2Click, Form->SpeedButton2, Cases);
 }
 
 TEST_F(TForm1Test, ErrorOutputAndExitStatusDoNotMatter) {
@@ -150,7 +148,8 @@ TEST_F(TForm1Test, FailedRunShowsFehlerForGood) {
     };
     const TCase Cases[] = {
         {"no file", [] { std::filesystem::remove_all("/sbin/ifconfig"); }},
-        {"a directory", [] {
+        {"a directory",
+         [] {
              std::filesystem::remove_all("/sbin/ifconfig");
              std::filesystem::create_directory("/sbin/ifconfig");
          }},
