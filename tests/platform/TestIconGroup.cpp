@@ -310,8 +310,8 @@ TEST(IconPngTest, RejectsMalformedPngs) {
          "width"},
         {"huge height", [](TBytes& B) { B[20] = 0x7f; }, "height"},
         {"zero width", [](TBytes& B) { B[19] = 0; }, "width"},
-        {"cut in the pixel data", [](TBytes& B) { B.resize(B.size() - 20); }, "cut short"},
-        {"no IEND", [](TBytes& B) { B.resize(B.size() - 12); }, "cut short"},
+        {"cut in the pixel data", [](TBytes& B) { B.erase(B.end() - 20, B.end()); }, "cut short"},
+        {"no IEND", [](TBytes& B) { B.erase(B.end() - 12, B.end()); }, "cut short"},
         {"damaged header checksum", [](TBytes& B) { B[29] ^= 0xff; }, "PNG"},
     };
     ExpectEachRejected(Valid, Cases, [](const TBytes& Png) { return DecodeIconImage(Png); });
