@@ -1,6 +1,7 @@
 #include "platform/IconGroup.h"
 
 #include "platform/Exceptions.h"
+#include "platform/GObjectRef.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -42,23 +43,6 @@ bool IsPng(TResourceBytes Image) {
            std::memcmp(Image.data(), PngSignature, sizeof PngSignature) == 0;
 }
 
-// Owns a GObject reference.
-template <typename T> class TObjectOwner {
-  public:
-    explicit TObjectOwner(T* Object) : Object_(Object) {}
-    TObjectOwner(const TObjectOwner&) = delete;
-    TObjectOwner& operator=(const TObjectOwner&) = delete;
-    ~TObjectOwner() {
-        if (Object_)
-            g_object_unref(Object_);
-    }
-
-    [[nodiscard]] T* Get() const { return Object_; }
-
-  private:
-    T* Object_;
-};
-
 // Owns a GError that a GLib call may set.
 class TErrorOwner {
   public:
@@ -98,7 +82,7 @@ class TLoaderOwner {
     }
 
   private:
-    TObjectOwner<GdkPixbufLoader> Loader_;
+    TGObjectRef<GdkPixbufLoader> Loader_;
     bool Closed_ = false;
 };
 
