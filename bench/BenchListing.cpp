@@ -7,9 +7,9 @@
 #include "bench/TBenchReport.h"
 #include "bench/TIfconfigText.h"
 #include "bench/TSamples.h"
+#include "platform/ExceptionGuard.h"
 #include "platform/GObjectRef.h"
 #include "platform/TForm.h"
-#include "platform/ExceptionGuard.h"
 #include "platform/TMemo.h"
 
 #include <gtk/gtk.h>

@@ -45,7 +45,7 @@ bool IsPng(TResourceBytes Image) {
 
 // Owns a GError that a GLib call may set.
 class TErrorOwner {
-  public:
+public:
     TErrorOwner() = default;
     TErrorOwner(const TErrorOwner&) = delete;
     TErrorOwner& operator=(const TErrorOwner&) = delete;
@@ -59,14 +59,14 @@ class TErrorOwner {
         return Error_ && Error_->message ? Error_->message : "unknown error";
     }
 
-  private:
+private:
     GError* Error_ = nullptr;
 };
 
 // A pixbuf loader must be closed before its last reference goes, even when loading failed, or
 // GdkPixbuf warns about it; this owner closes it if the decoder did not get that far.
 class TLoaderOwner {
-  public:
+public:
     explicit TLoaderOwner(GdkPixbufLoader* Loader) : Loader_(Loader) {}
     TLoaderOwner(const TLoaderOwner&) = delete;
     TLoaderOwner& operator=(const TLoaderOwner&) = delete;
@@ -81,7 +81,7 @@ class TLoaderOwner {
         return gdk_pixbuf_loader_close(Loader_.Get(), Error);
     }
 
-  private:
+private:
     TGObjectRef<GdkPixbufLoader> Loader_;
     bool Closed_ = false;
 };

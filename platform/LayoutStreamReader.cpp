@@ -43,7 +43,7 @@ std::string Quote(std::string_view Text) {
 }
 
 class TLayoutStreamReader {
-  public:
+public:
     explicit TLayoutStreamReader(std::span<const std::uint8_t> Stream) : Stream_(Stream) {}
 
     TLayoutComponent ReadRoot() {
@@ -57,7 +57,7 @@ class TLayoutStreamReader {
         return Root;
     }
 
-  private:
+private:
     // Problem comes before the offset in the message and Context after it.
     [[noreturn]] static void Fail(std::size_t Offset, const std::string& Problem,
                                   const std::string& Context = "") {

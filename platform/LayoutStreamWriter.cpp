@@ -12,14 +12,14 @@
 namespace {
 
 class TLayoutStreamWriter {
-  public:
+public:
     std::vector<std::uint8_t> Finish(const TLayoutComponent& Root) {
         Bytes_ = {'V', 'L', 'S', '1'};
         WriteComponent(Root);
         return std::move(Bytes_);
     }
 
-  private:
+private:
     void WriteUInt32(std::uint32_t Value) {
         for (int I = 0; I < 4; ++I)
             Bytes_.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));

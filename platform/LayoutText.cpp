@@ -78,7 +78,7 @@ std::string Describe(const TToken& Token) {
 // A recursive descent parser over a one-token lookahead. Characters the grammar has no use for
 // become Other tokens, so the parser can say what it expected in their place.
 class TLayoutTextParser {
-  public:
+public:
     explicit TLayoutTextParser(std::string_view Text) : Text_(Text) { Advance(); }
 
     TLayoutComponent ParseRoot() {
@@ -93,7 +93,7 @@ class TLayoutTextParser {
         return Root;
     }
 
-  private:
+private:
     [[noreturn]] void Fail(int Line, int Column, const std::string& What) const {
         throw EReadError("Layout description line " + std::to_string(Line) + ", column " +
                          std::to_string(Column) + ": " + What);

@@ -1,7 +1,7 @@
 #include "platform/TForm.h"
 
-#include "platform/Exceptions.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Exceptions.h"
 #include "platform/Resources.h"
 #include "platform/TApplication.h"
 #include "platform/TMemo.h"
@@ -21,7 +21,9 @@ struct TControlClass {
     std::unique_ptr<TControl> (*Create)(TForm& Parent);
 };
 
-template <class T> std::unique_ptr<TControl> CreateControl(TForm& Parent) { return std::make_unique<T>(Parent); }
+template <class T> std::unique_ptr<TControl> CreateControl(TForm& Parent) {
+    return std::make_unique<T>(Parent);
+}
 
 constexpr TControlClass ControlClasses[] = {
     {"TSpeedButton", &CreateControl<TSpeedButton>},
@@ -32,15 +34,16 @@ constexpr int SurfaceEvents = GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BU
                               GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK;
 
 std::string UpperCase(std::string Text) {
-    std::ranges::transform(Text, Text.begin(), [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+    std::ranges::transform(Text, Text.begin(),
+                           [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
     return Text;
 }
 
 } // namespace
 
 TForm::TForm(TComponent* Owner)
-    : TComponent(Owner), Window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), Surface_(gtk_layout_new(nullptr, nullptr)),
-      ButtonStyle_(gtk_button_new()) {
+    : TComponent(Owner), Window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      Surface_(gtk_layout_new(nullptr, nullptr)), ButtonStyle_(gtk_button_new()) {
     gtk_container_add(GTK_CONTAINER(Window_), Surface_);
     gtk_widget_add_events(Surface_, SurfaceEvents);
     gtk_widget_set_no_show_all(ButtonStyle_, TRUE);
@@ -80,8 +83,9 @@ void TForm::Close() {
         return;
     // The main form's close action frees it, which ends the application; the form itself lives
     // on until the application is freed. Any other form is hidden.
-    const TCloseAction Action = Application != nullptr && Application->MainForm() == this ? TCloseAction::caFree
-                                                                                           : TCloseAction::caHide;
+    const TCloseAction Action = Application != nullptr && Application->MainForm() == this
+                                    ? TCloseAction::caFree
+                                    : TCloseAction::caHide;
     if (Action == TCloseAction::caFree)
         Application->Terminate();
     else
@@ -95,9 +99,10 @@ void TForm::InitResourceComponent() {
     const auto Layout = FindResource(RT_RCDATA, ResourceName);
     if (!Layout) {
         if (RequireDerivedFormResource)
-            throw EResNotFound("Form resource " + ClassName() +
-                               " not found. For resourceless forms CreateNew constructor must be used. See the "
-                               "global variable RequireDerivedFormResource.");
+            throw EResNotFound(
+                "Form resource " + ClassName() +
+                " not found. For resourceless forms CreateNew constructor must be used. See the "
+                "global variable RequireDerivedFormResource.");
         return;
     }
     ReadLayout(ReadLayoutStream(*Layout));
@@ -110,7 +115,8 @@ void TForm::ReadLayout(const TLayoutComponent& Root) {
     for (const auto& Property : Root.Properties)
         SetProperty(Property);
     for (const auto& Child : Root.Children) {
-        const auto* Class = std::ranges::find_if(ControlClasses, [&](const auto& C) { return Child.ClassName == C.Name; });
+        const auto* Class =
+            std::ranges::find_if(ControlClasses, [&](const auto& C) { return Child.ClassName == C.Name; });
         if (Class == std::end(ControlClasses))
             throw EReadError("Unknown class " + Child.ClassName + " of component " + Child.Name);
         if (!Child.Children.empty())
@@ -128,7 +134,8 @@ void TForm::ReadLayout(const TLayoutComponent& Root) {
                 ActiveControl_ = Memo;
     }
     for (const auto& Field : Bindings().Fields) {
-        const bool InLayout = std::ranges::any_of(Root.Children, [&](const auto& C) { return C.Name == Field.Name; });
+        const bool InLayout =
+            std::ranges::any_of(Root.Children, [&](const auto& C) { return C.Name == Field.Name; });
         if (!InLayout)
             throw EReadError("Component " + std::string(Field.Name) + " of " + ClassName() +
                              " is missing from the layout");
@@ -234,7 +241,8 @@ void TForm::MouseUp(const GdkEventButton& Event) {
 
 void TForm::MouseMove(double X, double Y) {
     if (Captured_ != nullptr) {
-        Captured_->SetState(Captured_->Contains(X, Y) ? TSpeedButton::TState::Down : TSpeedButton::TState::Normal);
+        Captured_->SetState(Captured_->Contains(X, Y) ? TSpeedButton::TState::Down
+                                                      : TSpeedButton::TState::Normal);
         return;
     }
     TSpeedButton* Under = SpeedButtonAt(X, Y);

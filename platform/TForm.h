@@ -73,7 +73,8 @@ protected:
     [[nodiscard]] virtual TBindings Bindings() const { return {}; }
 
     // Table entries for a derived form TDerived.
-    template <class TDerived, class TField> static TFieldBinding Field(const char* Name, TField* TDerived::*Member) {
+    template <class TDerived, class TField>
+    static TFieldBinding Field(const char* Name, TField* TDerived::*Member) {
         return {Name, [Member](TForm& Form, TComponent* Component) {
                     auto* Typed = dynamic_cast<TField*>(Component);
                     if (Typed == nullptr && Component != nullptr)
@@ -82,8 +83,10 @@ protected:
                     return true;
                 }};
     }
-    template <class TDerived> static THandlerBinding Handler(const char* Name, void (TDerived::*Method)(TObject*)) {
-        return {Name, [Method](TForm& Form, TObject* Sender) { (static_cast<TDerived&>(Form).*Method)(Sender); }};
+    template <class TDerived>
+    static THandlerBinding Handler(const char* Name, void (TDerived::*Method)(TObject*)) {
+        return {Name,
+                [Method](TForm& Form, TObject* Sender) { (static_cast<TDerived&>(Form).*Method)(Sender); }};
     }
 
 private:

@@ -5,7 +5,15 @@
 
 #include <gtk/gtk.h>
 
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth, ssAutoHorizontal, ssAutoVertical, ssAutoBoth };
+enum class TScrollStyle {
+    ssNone,
+    ssHorizontal,
+    ssVertical,
+    ssBoth,
+    ssAutoHorizontal,
+    ssAutoVertical,
+    ssAutoBoth
+};
 
 // A framed, editable, word-wrapping text area. Tab moves the focus instead of inserting a tab.
 class TMemo final : public TControl {

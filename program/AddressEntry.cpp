@@ -6,7 +6,9 @@ constexpr std::string_view Marker = "inet Adresse:";
 constexpr std::size_t RestLimit = 999;
 constexpr std::string_view EntrySuffix = "  ";
 
-bool IsTrimmed(char C) { return static_cast<unsigned char>(C) <= ' '; }
+bool IsTrimmed(char C) {
+    return static_cast<unsigned char>(C) <= ' ';
+}
 
 } // namespace
 
@@ -24,7 +26,8 @@ std::optional<std::string> IPAddrEntry(std::string_view Line) {
         return std::nullopt;
     const std::string_view S = Line.substr(N + Marker.size(), RestLimit);
     const auto Blank = S.find(' ');
-    const std::string_view Head = Blank == std::string_view::npos ? std::string_view() : S.substr(0, Blank + 1);
+    const std::string_view Head =
+        Blank == std::string_view::npos ? std::string_view() : S.substr(0, Blank + 1);
     std::string Entry(Trim(Head));
     Entry += EntrySuffix;
     return Entry;

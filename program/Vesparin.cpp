@@ -15,4 +15,6 @@ void Vesparin() {
 
 } // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, &Vesparin); }
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv, &Vesparin);
+}

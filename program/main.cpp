@@ -38,7 +38,9 @@ void TForm1::SpeedButton2Click(TObject* /*Sender*/) {
     GetIPAddrListComplete();
 }
 
-void TForm1::SpeedButton3Click(TObject* /*Sender*/) { Close(); }
+void TForm1::SpeedButton3Click(TObject* /*Sender*/) {
+    Close();
+}
 
 std::string TForm1::GetIPAddrList() {
     std::string Result;

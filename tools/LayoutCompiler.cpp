@@ -10,7 +10,6 @@
 #include <exception>
 #include <string>
 
-
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: layoutc <input.layout> <output.stream>\n");

@@ -39,7 +39,7 @@ void MakeFolder(const std::string& Path) {
 
 // Owners of the Cairo objects.
 class TSurface {
-  public:
+public:
     explicit TSurface(int Size) : Surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size)) {
         if (cairo_surface_status(Surface_) != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error(std::string("cairo_image_surface_create: ") +
@@ -51,12 +51,12 @@ class TSurface {
 
     [[nodiscard]] cairo_surface_t* Get() const { return Surface_; }
 
-  private:
+private:
     cairo_surface_t* Surface_;
 };
 
 class TContext {
-  public:
+public:
     explicit TContext(const TSurface& Surface) : Context_(cairo_create(Surface.Get())) {}
     TContext(const TContext&) = delete;
     TContext& operator=(const TContext&) = delete;
@@ -69,12 +69,12 @@ class TContext {
                                      cairo_status_to_string(cairo_status(Context_)));
     }
 
-  private:
+private:
     cairo_t* Context_;
 };
 
 class TPattern {
-  public:
+public:
     explicit TPattern(cairo_pattern_t* Pattern) : Pattern_(Pattern) {}
     TPattern(const TPattern&) = delete;
     TPattern& operator=(const TPattern&) = delete;
@@ -82,7 +82,7 @@ class TPattern {
 
     [[nodiscard]] cairo_pattern_t* Get() const { return Pattern_; }
 
-  private:
+private:
     cairo_pattern_t* Pattern_;
 };
 

@@ -1,5 +1,5 @@
-#include "platform/Exceptions.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Exceptions.h"
 #include "platform/TApplication.h"
 #include "platform/TMemo.h"
 #include "tests/support/ToolkitTest.h"

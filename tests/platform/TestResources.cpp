@@ -17,7 +17,7 @@ std::vector<std::uint8_t> Copy(TResourceBytes Data) {
 
 // Every test starts and ends with an empty run-time registry.
 class ResourcesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { UnregisterResources(); }
     void TearDown() override { UnregisterResources(); }
 };

@@ -112,18 +112,24 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
         const char* Message;
     };
     const TCase Cases[] = {
-        {LayoutWith("Form1: TTestForm", "Form1: TOtherForm"), "The layout describes a TOtherForm, not a TTestForm"},
-        {LayoutWith("Button1: TSpeedButton", "Button1: TCheckBox"), "Unknown class TCheckBox of component Button1"},
-        {LayoutWith("Caption = \"Press\"", "Colour = 3"), "Unknown property Colour of Button1 (TSpeedButton)"},
+        {LayoutWith("Form1: TTestForm", "Form1: TOtherForm"),
+         "The layout describes a TOtherForm, not a TTestForm"},
+        {LayoutWith("Button1: TSpeedButton", "Button1: TCheckBox"),
+         "Unknown class TCheckBox of component Button1"},
+        {LayoutWith("Caption = \"Press\"", "Colour = 3"),
+         "Unknown property Colour of Button1 (TSpeedButton)"},
         {LayoutWith("Caption = \"Test\"", "Colour = 3"), "Unknown property Colour of Form1 (TTestForm)"},
         {LayoutWith("Left = 8", "Left = \"8\""), "Property Left of Button1 takes an integer"},
         {LayoutWith("Caption = \"Press\"", "Caption = Press"), "Property Caption of Button1 takes a string"},
-        {LayoutWith("OnClick = Button1Click", "OnClick = Button2Click"), "TTestForm has no handler Button2Click"},
+        {LayoutWith("OnClick = Button1Click", "OnClick = Button2Click"),
+         "TTestForm has no handler Button2Click"},
         {LayoutWith("Memo1: TMemo", "Memo2: TMemo"), "TTestForm has no field for component Memo2"},
-        {LayoutWith("Button1: TSpeedButton", "Button1: TMemo"), "Field Button1 of TTestForm cannot hold a TMemo"},
+        {LayoutWith("Button1: TSpeedButton", "Button1: TMemo"),
+         "Field Button1 of TTestForm cannot hold a TMemo"},
         {LayoutWith("ScrollBars = ssAutoBoth", "ScrollBars = ssSideways"), "Unknown value ssSideways"},
         {LayoutWith("Width = 100", "Width = -1"), "Property Width of Button1 must not be negative"},
-        {LayoutWith("TabOrder = 0", "TabOrder = 0\n Inner: TMemo { }"), "Component Memo1 (TMemo) cannot hold"},
+        {LayoutWith("TabOrder = 0", "TabOrder = 0\n Inner: TMemo { }"),
+         "Component Memo1 (TMemo) cannot hold"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Message);

@@ -1,5 +1,5 @@
-#include "platform/Exceptions.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Exceptions.h"
 #include "platform/TForm.h"
 #include "platform/TMemo.h"
 #include "tests/support/ToolkitTest.h"
@@ -87,9 +87,13 @@ TEST_F(TMemoTest, IndexOutsideTheLinesThrows) {
 }
 
 TEST_F(TMemoTest, BytesThatAreNotUtf8StayVisibleAndOneLine) {
-    Memo->Lines().Add(std::string("Gr\xFC\xDF" "e\0!", 7));
+    Memo->Lines().Add(std::string("Gr\xFC\xDF"
+                                  "e\0!",
+                                  7));
     Memo->Lines().Add("next");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e\xEF\xBF\xBD!", "next"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Gr\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                 "e\xEF\xBF\xBD!",
+                                                 "next"}));
 }
 
 TEST_F(TMemoTest, AppendedLinesReachTheToolkitBeforeControlGoesBackToIt) {

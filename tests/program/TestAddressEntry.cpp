@@ -23,12 +23,21 @@ TEST(IPAddrEntry, TakesTheTextBehindTheMarkerUpToTheFirstBlank) {
         {"blank right behind the marker", "inet Adresse: 192.0.2.10 ", "  "},
         {"no blank behind the address", "inet Adresse:192.0.2.10", "  "},
         {"marker behind other characters", "xyzinet Adresse:10.0.0.1 x", "10.0.0.1  "},
-        {"tab does not end the address", "inet Adresse:10.0.0.1\tBcast:10.0.0.255 x", "10.0.0.1\tBcast:10.0.0.255  "},
+        {"tab does not end the address", "inet Adresse:10.0.0.1\tBcast:10.0.0.255 x",
+         "10.0.0.1\tBcast:10.0.0.255  "},
         {"first of two markers counts", "inet Adresse:1.2.3.4 inet Adresse:5.6.7.8 ", "1.2.3.4  "},
         {"doubled marker", "inet Adresse:inet Adresse:1.2.3.4 ", "inet  "},
-        {"high bytes stay", "inet Adresse:\xC3\xA4" "1 ", "\xC3\xA4" "1  "},
-        {"control characters trimmed", "inet Adresse:\x01" "1.2.3.4\x1F ", "1.2.3.4  "},
-        {"blank as the 999th character", "inet Adresse:" + std::string(998, 'a') + " ", std::string(998, 'a') + "  "},
+        {"high bytes stay",
+         "inet Adresse:\xC3\xA4"
+         "1 ",
+         "\xC3\xA4"
+         "1  "},
+        {"control characters trimmed",
+         "inet Adresse:\x01"
+         "1.2.3.4\x1F ",
+         "1.2.3.4  "},
+        {"blank as the 999th character", "inet Adresse:" + std::string(998, 'a') + " ",
+         std::string(998, 'a') + "  "},
         {"first blank beyond the 999th", "inet Adresse:" + std::string(999, 'a') + " ", "  "},
     };
     for (const auto& Case : Cases) {

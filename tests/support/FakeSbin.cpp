@@ -16,7 +16,9 @@ namespace {
 std::string FakeDir;
 const char* const Marker = "/sbin/.fake-sbin";
 
-std::string Failed(const char* Call) { return std::string(Call) + ": " + std::strerror(errno); }
+std::string Failed(const char* Call) {
+    return std::string(Call) + ": " + std::strerror(errno);
+}
 
 } // namespace
 
