@@ -1,22 +1,25 @@
 #include "platform/ExceptionGuard.h"
 
+#include "platform/Exceptions.h"
 #include "platform/TApplication.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+void ReportOnStandardError(std::exception_ptr Escaped) noexcept {
+    std::fprintf(stderr, "vesparin: %s\n", MessageOf(Escaped, "unknown failure").c_str());
+}
+
 void HandleEscapedException(std::exception_ptr Escaped) noexcept {
-    try {
-        if (Application != nullptr) {
+    if (Application != nullptr) {
+        try {
             Application->HandleException(Escaped);
             return;
+        } catch (...) {
+            Escaped = std::current_exception();
         }
-        std::rethrow_exception(Escaped);
-    } catch (const std::exception& Failure) {
-        std::fprintf(stderr, "vesparin: %s\n", Failure.what());
-    } catch (...) {
-        std::fprintf(stderr, "vesparin: unknown failure\n");
     }
     // Reporting itself failed, or there is no application to report to: nothing sane is left.
+    ReportOnStandardError(Escaped);
     std::abort();
 }

@@ -6,6 +6,8 @@
 
 // Hands an exception that escaped an event handler to the application, which reports it.
 void HandleEscapedException(std::exception_ptr Escaped) noexcept;
+// Writes "vesparin: <message>" to standard error, for a failure with no window to show it in.
+void ReportOnStandardError(std::exception_ptr Escaped) noexcept;
 
 // Every entry from the toolkit into our code runs inside this guard: a C++ exception must never
 // unwind through the toolkit's C frames.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -33,3 +34,14 @@ class EInvalidGraphic : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The message of an exception caught as an exception_ptr; Unknown for one that is no std::exception.
+[[nodiscard]] inline std::string MessageOf(std::exception_ptr Escaped, const char* Unknown) {
+    try {
+        std::rethrow_exception(Escaped);
+    } catch (const std::exception& Failure) {
+        return Failure.what();
+    } catch (...) {
+        return Unknown;
+    }
+}

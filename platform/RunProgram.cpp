@@ -1,5 +1,6 @@
 #include "platform/RunProgram.h"
 
+#include "platform/ExceptionGuard.h"
 #include "platform/TApplication.h"
 
 #include <gtk/gtk.h>
@@ -19,11 +20,8 @@ int RunProgram(int Argc, char** Argv, void (*Body)()) {
         try {
             Body();
             Status = App.ExitCode();
-        } catch (const std::exception& Failure) {
-            std::fprintf(stderr, "vesparin: %s\n", Failure.what());
-            Status = 1;
         } catch (...) {
-            std::fprintf(stderr, "vesparin: unknown failure\n");
+            ReportOnStandardError(std::current_exception());
             Status = 1;
         }
         App.DestroyComponents();

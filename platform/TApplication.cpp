@@ -1,5 +1,6 @@
 #include "platform/TApplication.h"
 
+#include "platform/Exceptions.h"
 #include "platform/GObjectRef.h"
 #include "platform/IconGroup.h"
 
@@ -24,16 +25,6 @@ TGObjectRef<GdkPixbuf> PixbufOf(const TIconImage& Image) {
 }
 
 enum TErrorChoice : gint { GoOn = 1, EndProgram = 2 };
-
-std::string MessageOf(std::exception_ptr Escaped) {
-    try {
-        std::rethrow_exception(Escaped);
-    } catch (const std::exception& Failure) {
-        return Failure.what();
-    } catch (...) {
-        return "Unbekannter Fehler";
-    }
-}
 
 } // namespace
 
@@ -65,7 +56,7 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleException(std::exception_ptr Escaped) {
-    const std::string Message = MessageOf(Escaped);
+    const std::string Message = MessageOf(Escaped, "Unbekannter Fehler");
     GtkWindow* Parent = MainForm_ != nullptr ? MainForm_->Window() : nullptr;
     GtkWidget* Dialog = gtk_message_dialog_new(Parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
                                                "Es ist ein Fehler aufgetreten.");
