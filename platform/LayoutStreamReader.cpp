@@ -1,22 +1,7 @@
-// The layout stream, the binary form of a layout that the program embeds:
-//
-//   stream    := signature component            nothing may follow the root
-//   signature := 'V' 'L' 'S' '1'
-//   component := string ClassName, string Name,
-//                { kind string Name value } 0x00,        the properties, in order
-//                { 0x01 component } 0x00                  the children, in order
-//   kind      := 0x01 int32 | 0x02 string | 0x03 string   integer, string, identifier
-//   int32     := four bytes, little-endian two's complement
-//   string    := uint32 byte count, little-endian, then the bytes
-//
-// Class names, component names, property names and identifier values are identifiers as the
-// readable description writes them; string values are any bytes. Components nest at most
-// LayoutMaxDepth deep. Every tree has exactly one encoding, so a valid stream survives being read
-// and written again unchanged.
-
 #include "platform/LayoutStream.h"
 
 #include "platform/Exceptions.h"
+#include "platform/LayoutStreamFormat.h"
 
 #include <cstdio>
 #include <string>
@@ -47,8 +32,7 @@ public:
     explicit TLayoutStreamReader(std::span<const std::uint8_t> Stream) : Stream_(Stream) {}
 
     TLayoutComponent ReadRoot() {
-        static constexpr std::uint8_t Signature[] = {'V', 'L', 'S', '1'};
-        for (const std::uint8_t Expected : Signature)
+        for (const std::uint8_t Expected : LayoutSignature)
             if (ReadByte("signature") != Expected)
                 Fail(Pos_ - 1, "does not start with the signature VLS1");
         TLayoutComponent Root = ReadComponent(1);
@@ -114,17 +98,17 @@ private:
         for (;;) {
             const std::size_t KindOffset = Pos_;
             const std::uint8_t Kind = ReadByte("property kind");
-            if (Kind == 0)
+            if (Kind == LayoutEnd)
                 break;
-            if (Kind > 3)
+            if (Kind > LayoutIdent)
                 Fail(KindOffset, "has unknown property kind " + std::to_string(Kind), " (expected 0 to 3)");
             TLayoutProperty Property;
             Property.Name = ReadName("property name");
             switch (Kind) {
-            case 1:
+            case LayoutInteger:
                 Property.Value = static_cast<std::int32_t>(ReadUInt32("integer value"));
                 break;
-            case 2:
+            case LayoutString:
                 Property.Value = ReadString("string value");
                 break;
             default:
@@ -136,9 +120,9 @@ private:
         for (;;) {
             const std::size_t MarkerOffset = Pos_;
             const std::uint8_t Marker = ReadByte("child marker");
-            if (Marker == 0)
+            if (Marker == LayoutEnd)
                 break;
-            if (Marker != 1)
+            if (Marker != LayoutChild)
                 Fail(MarkerOffset, "has unknown child marker " + std::to_string(Marker),
                      " (expected 0 or 1)");
             Component.Children.push_back(ReadComponent(Depth + 1));

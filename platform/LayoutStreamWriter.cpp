@@ -1,10 +1,12 @@
-// Writes the layout stream described at the top of LayoutStreamReader.cpp.
+// Writes the layout stream described in LayoutStreamFormat.h.
 
 #include "platform/LayoutStream.h"
 
 #include "platform/Exceptions.h"
+#include "platform/LayoutStreamFormat.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -14,7 +16,7 @@ namespace {
 class TLayoutStreamWriter {
 public:
     std::vector<std::uint8_t> Finish(const TLayoutComponent& Root) {
-        Bytes_ = {'V', 'L', 'S', '1'};
+        Bytes_.assign(std::begin(LayoutSignature), std::end(LayoutSignature));
         WriteComponent(Root);
         return std::move(Bytes_);
     }
@@ -41,27 +43,27 @@ private:
                 [&](const auto& Value) {
                     using T = std::decay_t<decltype(Value)>;
                     if constexpr (std::is_same_v<T, std::int32_t>) {
-                        Bytes_.push_back(1);
+                        Bytes_.push_back(LayoutInteger);
                         WriteString(Property.Name);
                         WriteUInt32(static_cast<std::uint32_t>(Value));
                     } else if constexpr (std::is_same_v<T, std::string>) {
-                        Bytes_.push_back(2);
+                        Bytes_.push_back(LayoutString);
                         WriteString(Property.Name);
                         WriteString(Value);
                     } else {
-                        Bytes_.push_back(3);
+                        Bytes_.push_back(LayoutIdent);
                         WriteString(Property.Name);
                         WriteString(Value.Name);
                     }
                 },
                 Property.Value);
         }
-        Bytes_.push_back(0);
+        Bytes_.push_back(LayoutEnd);
         for (const TLayoutComponent& Child : Component.Children) {
-            Bytes_.push_back(1);
+            Bytes_.push_back(LayoutChild);
             WriteComponent(Child);
         }
-        Bytes_.push_back(0);
+        Bytes_.push_back(LayoutEnd);
     }
 
     std::vector<std::uint8_t> Bytes_;
