@@ -8,6 +8,7 @@
 
 #include "tools/BuildFiles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -19,15 +20,10 @@
 namespace {
 
 std::uint16_t ParseType(const std::string& Text) {
-    std::uint32_t Value = 0;
-    if (Text.empty() || Text.size() > 5)
-        throw std::runtime_error("resource type \"" + Text + "\" is not a number from 0 to 65535");
-    for (char C : Text) {
-        if (C < '0' || C > '9')
-            throw std::runtime_error("resource type \"" + Text + "\" is not a number from 0 to 65535");
-        Value = Value * 10 + static_cast<std::uint32_t>(C - '0');
-    }
-    if (Value > 65535)
+    const bool Digits = !Text.empty() && Text.size() <= 5 &&
+                        std::ranges::all_of(Text, [](char C) { return C >= '0' && C <= '9'; });
+    const unsigned long Value = Digits ? std::stoul(Text) : 0;
+    if (!Digits || Value > 65535)
         throw std::runtime_error("resource type \"" + Text + "\" is not a number from 0 to 65535");
     return static_cast<std::uint16_t>(Value);
 }
