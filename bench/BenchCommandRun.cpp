@@ -3,13 +3,13 @@
 // first with a short output, then with 64 MiB. Then the peak memory of reading the large output
 // into a text list, each reader measured in a process of its own.
 
-#include "bench/SystemError.h"
-#include "bench/TBenchReport.h"
-#include "bench/TSamples.h"
-#include "bench/TSpawnFileActions.h"
-#include "platform/THandle.h"
-#include "platform/TProcess.h"
-#include "platform/TStringList.h"
+#include "SystemError.h"
+#include "TBenchReport.h"
+#include "TSamples.h"
+#include "TSpawnFileActions.h"
+#include "core/THandle.h"
+#include "core/TProcess.h"
+#include "core/TStringList.h"
 
 #include <cstdio>
 #include <cstdlib>

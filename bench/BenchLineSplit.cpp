@@ -5,11 +5,11 @@
 // fresh from the system, and the page faults on it cost more than the scan; into a list that has
 // loaded before (and a vector that has been filled before) the memory is already there.
 
-#include "bench/TBenchReport.h"
-#include "bench/TIfconfigText.h"
-#include "bench/TSamples.h"
-#include "platform/TStringList.h"
-#include "platform/TStringStream.h"
+#include "TBenchReport.h"
+#include "TIfconfigText.h"
+#include "TSamples.h"
+#include "core/TStringList.h"
+#include "core/TStringStream.h"
 
 #include <cstdio>
 #include <cstring>

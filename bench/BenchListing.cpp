@@ -4,13 +4,13 @@
 // the handler, laying out the lines in idle time, is printed beside it: it is the text view's
 // work, the same for text that came in one insert.
 
-#include "bench/TBenchReport.h"
-#include "bench/TIfconfigText.h"
-#include "bench/TSamples.h"
-#include "platform/ExceptionGuard.h"
-#include "platform/GObjectRef.h"
-#include "platform/TForm.h"
-#include "platform/TMemo.h"
+#include "TBenchReport.h"
+#include "TIfconfigText.h"
+#include "TSamples.h"
+#include "toolkit/ExceptionGuard.h"
+#include "toolkit/GObjectRef.h"
+#include "toolkit/TForm.h"
+#include "toolkit/TMemo.h"
 
 #include <gtk/gtk.h>
 

@@ -2,10 +2,10 @@
 // real program against a bare GTK+ 2 program that builds the same widgets. Each run starts the
 // program, waits for the map, then kills and reaps it and waits until its window is gone.
 
-#include "bench/SystemError.h"
-#include "bench/TBenchReport.h"
-#include "bench/TSamples.h"
-#include "bench/TSpawnFileActions.h"
+#include "SystemError.h"
+#include "TBenchReport.h"
+#include "TSamples.h"
+#include "TSpawnFileActions.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

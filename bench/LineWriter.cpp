@@ -1,8 +1,8 @@
 // Writes ifconfig-like lines to standard output for the command-run benchmark: "--lines N" writes
 // the first N lines, "--bytes N" exactly N bytes of lines.
 
-#include "bench/SystemError.h"
-#include "bench/TIfconfigText.h"
+#include "SystemError.h"
+#include "TIfconfigText.h"
 
 #include <cstdio>
 #include <exception>

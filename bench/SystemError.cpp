@@ -1,4 +1,4 @@
-#include "bench/SystemError.h"
+#include "SystemError.h"
 
 #include <cstring>
 #include <string>

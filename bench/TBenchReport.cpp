@@ -1,4 +1,4 @@
-#include "bench/TBenchReport.h"
+#include "TBenchReport.h"
 
 #include <cstdio>
 #include <cstdlib>

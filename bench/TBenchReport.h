@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/TSamples.h"
+#include "TSamples.h"
 
 #include <string>
 

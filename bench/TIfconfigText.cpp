@@ -1,4 +1,4 @@
-#include "bench/TIfconfigText.h"
+#include "TIfconfigText.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "bench/TSamples.h"
+#include "TSamples.h"
 
 #include <algorithm>
 #include <stdexcept>

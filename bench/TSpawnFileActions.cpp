@@ -1,6 +1,6 @@
-#include "bench/TSpawnFileActions.h"
+#include "TSpawnFileActions.h"
 
-#include "bench/SystemError.h"
+#include "SystemError.h"
 
 namespace {
 

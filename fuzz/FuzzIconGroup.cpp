@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as an icon group directory and decodes them as an icon image. Both may
 // reject them only with EInvalidGraphic, and what they accept must be within an icon's limits.
 
-#include "fuzz/FuzzCheck.h"
-#include "platform/Exceptions.h"
-#include "platform/IconGroup.h"
+#include "FuzzCheck.h"
+#include "core/Exceptions.h"
+#include "toolkit/IconGroup.h"
 
 #include <glib.h>
 

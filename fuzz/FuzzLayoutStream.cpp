@@ -2,9 +2,9 @@
 // reject them only with EReadError, and whatever one of them accepts must survive a round trip
 // through the stream unchanged.
 
-#include "fuzz/FuzzCheck.h"
-#include "platform/Exceptions.h"
-#include "platform/LayoutStream.h"
+#include "FuzzCheck.h"
+#include "core/Exceptions.h"
+#include "LayoutText.h"
 
 #include <cstddef>
 #include <cstdint>

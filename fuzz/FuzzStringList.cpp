@@ -1,10 +1,10 @@
 // Splits arbitrary bytes into lines, once from memory and once from streams, and checks that the
 // entries, put back together with the line ends between them, are exactly the input.
 
-#include "fuzz/FuzzCheck.h"
-#include "platform/Exceptions.h"
-#include "platform/TStringList.h"
-#include "platform/TStringStream.h"
+#include "FuzzCheck.h"
+#include "core/Exceptions.h"
+#include "core/TStringList.h"
+#include "core/TStringStream.h"
 
 #include <algorithm>
 #include <cstddef>

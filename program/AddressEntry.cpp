@@ -1,4 +1,4 @@
-#include "program/AddressEntry.h"
+#include "AddressEntry.h"
 
 namespace {
 

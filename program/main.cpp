@@ -1,6 +1,6 @@
-#include "program/main.h"
+#include "main.h"
 
-#include "program/AddressEntry.h"
+#include "AddressEntry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/TForm.h"
-#include "platform/TMemo.h"
-#include "platform/TProcess.h"
-#include "platform/TSpeedButton.h"
-#include "platform/TStringList.h"
+#include "toolkit/TForm.h"
+#include "toolkit/TMemo.h"
+#include "core/TProcess.h"
+#include "toolkit/TSpeedButton.h"
+#include "core/TStringList.h"
 
 #include <string>
 

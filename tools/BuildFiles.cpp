@@ -1,7 +1,7 @@
-#include "tools/BuildFiles.h"
+#include "BuildFiles.h"
 
-#include "platform/Exceptions.h"
-#include "platform/THandle.h"
+#include "core/Exceptions.h"
+#include "core/THandle.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 // Compiles a readable layout description into the layout stream the program embeds. The output is
 // written beside its final name and renamed into place, so a failed run leaves no partial file.
 
-#include "platform/LayoutStream.h"
-#include "tools/BuildFiles.h"
+#include "LayoutText.h"
+#include "BuildFiles.h"
 
 #include <cstdio>
 #include <exception>

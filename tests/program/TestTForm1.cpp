@@ -1,7 +1,7 @@
-#include "platform/TApplication.h"
-#include "program/main.h"
-#include "tests/support/FakeSbin.h"
-#include "tests/support/ToolkitTest.h"
+#include "toolkit/TApplication.h"
+#include "main.h"
+#include "support/FakeSbin.h"
+#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 

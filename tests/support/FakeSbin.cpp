@@ -1,4 +1,4 @@
-#include "tests/support/FakeSbin.h"
+#include "support/FakeSbin.h"
 
 #include <sched.h>
 #include <sys/mount.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TStringList.h"
+#include "core/TStringList.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,0 @@
-#include "platform/TComponent.h"
-
-void TComponent::DestroyComponents() {
-    while (!Components_.empty())
-        Components_.pop_back();
-}

@@ -1,0 +1,6 @@
+#include "core/TComponent.h"
+
+void TComponent::DestroyComponents() {
+    while (!Components_.empty())
+        Components_.pop_back();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/TComponent.h"
+#include "toolkit/TForm.h"
+
+#include <exception>
+#include <memory>
+
+// The one application object: it owns the forms, holds the main form and the application icon,
+// and runs the event loop.
+class TApplication final : public TComponent {
+public:
+    TApplication() : TComponent(nullptr) {}
+
+    [[nodiscard]] std::string ClassName() const override { return "TApplication"; }
+
+    // Loads the icon group MAINICON as the default icon of every window; without one there is
+    // no icon and nothing is said.
+    void Initialize();
+
+    // Creates a form of class T owned by the application, stores it in Reference and reads its
+    // layout. The first form created becomes the main form. When reading the layout fails the
+    // half-built form is destroyed, Reference is emptied and the failure goes on to the caller.
+    template <class T> void CreateForm(T*& Reference);
+
+    // Shows the main form and runs the event loop until Terminate.
+    void Run();
+    void Terminate() { Terminated_ = true; }
+    [[nodiscard]] bool Terminated() const { return Terminated_; }
+    [[nodiscard]] TForm* MainForm() const { return MainForm_; }
+
+    // Reports an exception that escaped an event handler in an error dialog; the user goes on or
+    // ends the program.
+    void HandleException(std::exception_ptr Escaped);
+    // The process's exit status once Run has returned.
+    [[nodiscard]] int ExitCode() const { return ExitCode_; }
+
+    bool ShowMainForm = true;
+
+private:
+    TForm* MainForm_ = nullptr;
+    bool Terminated_ = false;
+    int ExitCode_ = 0;
+};
+
+// Created by RunProgram before the program's body runs.
+extern TApplication* Application;
+
+template <class T> void TApplication::CreateForm(T*& Reference) {
+    auto Form = std::make_unique<T>(this);
+    Reference = Form.get();
+    try {
+        Form->InitResourceComponent();
+    } catch (...) {
+        Reference = nullptr;
+        throw;
+    }
+    InsertComponent(std::move(Form));
+    if (MainForm_ == nullptr)
+        MainForm_ = Reference;
+}

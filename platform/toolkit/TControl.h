@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/LayoutStream.h"
+#include "core/TComponent.h"
+
+class TForm;
+
+// A control placed on a form at a fixed position and size, in pixels of the form's client area.
+// Controls keep their place when the form is resized.
+class TControl : public TComponent {
+public:
+    explicit TControl(TForm& Parent);
+
+    [[nodiscard]] TForm& Parent() const { return Parent_; }
+    [[nodiscard]] int Left() const { return Left_; }
+    [[nodiscard]] int Top() const { return Top_; }
+    [[nodiscard]] int Width() const { return Width_; }
+    [[nodiscard]] int Height() const { return Height_; }
+    [[nodiscard]] bool Contains(double X, double Y) const;
+
+    // Applies one property of the form's layout. Throws EReadError for a property this class
+    // does not have or a value of the wrong kind.
+    virtual void SetProperty(const TLayoutProperty& Property);
+
+protected:
+    // Called after the position or size changed.
+    virtual void BoundsChanged() {}
+
+private:
+    TForm& Parent_;
+    int Left_ = 0;
+    int Top_ = 0;
+    int Width_ = 0;
+    int Height_ = 0;
+};
+
+// Checked access to a layout property's value; each throws EReadError naming the component and
+// the property when the value is of another kind.
+[[nodiscard]] int IntegerProperty(const TComponent& Component, const TLayoutProperty& Property);
+[[nodiscard]] const std::string& StringProperty(const TComponent& Component, const TLayoutProperty& Property);
+[[nodiscard]] const std::string& IdentProperty(const TComponent& Component, const TLayoutProperty& Property);
+[[noreturn]] void UnknownProperty(const TComponent& Component, const TLayoutProperty& Property);
