@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr GdkRectangle Buttons[] = {{8, 8, 191, 60}, {208, 8, 271, 60}, {512, 8, 279, 60}};
+// The places the program's layout gives, compiled in by the build (bench/CMakeLists.txt).
+constexpr GdkRectangle Form1{FORM1_BOUNDS};
+constexpr GdkRectangle Buttons[] = {{SPEEDBUTTON1_BOUNDS}, {SPEEDBUTTON2_BOUNDS}, {SPEEDBUTTON3_BOUNDS}};
+constexpr GdkRectangle Memo1{MEMO1_BOUNDS};
 
 gboolean OnExpose(GtkWidget* Surface, GdkEventExpose* Event, gpointer ButtonStyle) {
     if (Event->window != gtk_layout_get_bin_window(GTK_LAYOUT(Surface)))
@@ -32,8 +35,8 @@ int main(int Argc, char** Argv) {
     }
     GtkWidget* Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(Window), "Form1");
-    gtk_window_move(GTK_WINDOW(Window), 263, 164);
-    gtk_window_set_default_size(GTK_WINDOW(Window), 800, 427);
+    gtk_window_move(GTK_WINDOW(Window), Form1.x, Form1.y);
+    gtk_window_set_default_size(GTK_WINDOW(Window), Form1.width, Form1.height);
     g_signal_connect(Window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     GtkWidget* Surface = gtk_layout_new(nullptr, nullptr);
@@ -53,8 +56,8 @@ int main(int Argc, char** Argv) {
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(View), GTK_WRAP_WORD);
     gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(View), FALSE);
     gtk_container_add(GTK_CONTAINER(Frame), View);
-    gtk_layout_put(GTK_LAYOUT(Surface), Frame, 0, 72);
-    gtk_widget_set_size_request(Frame, 798, 344);
+    gtk_layout_put(GTK_LAYOUT(Surface), Frame, Memo1.x, Memo1.y);
+    gtk_widget_set_size_request(Frame, Memo1.width, Memo1.height);
 
     gtk_widget_show_all(Window);
     gtk_widget_grab_focus(View);

@@ -70,7 +70,9 @@ double InsertIntoPlacedViewUntilIdle(const std::string& Text) {
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(View), GTK_WRAP_WORD);
     gtk_container_add(GTK_CONTAINER(Scrolled), View);
     gtk_container_add(GTK_CONTAINER(Window), Scrolled);
-    gtk_widget_set_size_request(Scrolled, 798, 344);
+    // The memo's size in the program's layout, compiled in by the build (bench/CMakeLists.txt).
+    constexpr GdkRectangle Memo1{MEMO1_BOUNDS};
+    gtk_widget_set_size_request(Scrolled, Memo1.width, Memo1.height);
     GtkTextBuffer* Buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(View));
     HandlePendingEvents();
     const TStopwatch Watch;

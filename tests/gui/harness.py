@@ -7,6 +7,7 @@ area's text (read through the clipboard), screenshots and crops of them, and the
 """
 
 import os
+import re
 import select
 import shlex
 import shutil
@@ -34,11 +35,57 @@ def fixture(name):
         return file.read()
 
 
-# Rectangles (x, y, width, height) in the window's client coordinates.
-MY_IP_BUTTON = (8, 8, 191, 60)
-COMPLETE_BUTTON = (208, 8, 271, 60)
-QUIT_BUTTON = (512, 8, 279, 60)
-TEXT_AREA = (0, 72, 798, 344)
+def build_path(variable):
+    """A path that the build passes in: a built program, the program's layout or the
+    screenshot folder."""
+    path = os.environ.get(variable)
+    if not path:
+        raise RuntimeError(f"{variable} is not set; run the tests through ctest")
+    return path
+
+
+def read_layout(path):
+    """The integer properties of every component of a layout description, by component name.
+    Reads the description as the program's is written, one statement a line: `Name: Class {`,
+    `Property = value` and `}`, with comments from '#'."""
+    components = {}
+    open_names = []
+    with open(path, encoding="utf-8") as file:
+        for number, line in enumerate(file, 1):
+            statement = line.strip()
+            if not statement or statement.startswith("#"):
+                continue
+            component = re.fullmatch(r"(\w+)\s*:\s*\w+\s*\{", statement)
+            assignment = re.fullmatch(r"(\w+)\s*=\s*(.*)", statement)
+            if component:
+                open_names.append(component.group(1))
+                components[open_names[-1]] = {}
+            elif assignment and open_names:
+                integer = re.fullmatch(r"(-?\d+)\s*(#.*)?", assignment.group(2))
+                if integer:
+                    components[open_names[-1]][assignment.group(1)] = int(integer.group(1))
+            elif statement == "}" and open_names:
+                open_names.pop()
+            else:
+                raise ValueError(f"{path}:{number}: not a statement of a layout description: {statement!r}")
+    return components
+
+
+def layout_rect(name, width="Width", height="Height"):
+    """A component's rectangle (x, y, width, height) in the program's layout."""
+    properties = MAIN_LAYOUT[name]
+    return properties["Left"], properties["Top"], properties[width], properties[height]
+
+
+# The places of the window and its controls, from the program's layout description.
+MAIN_LAYOUT = read_layout(build_path("VESPARIN_MAIN_LAYOUT"))
+# The window's client area on the screen.
+WINDOW = layout_rect("Form1", "ClientWidth", "ClientHeight")
+# Rectangles in the window's client coordinates.
+MY_IP_BUTTON = layout_rect("SpeedButton1")
+COMPLETE_BUTTON = layout_rect("SpeedButton2")
+QUIT_BUTTON = layout_rect("SpeedButton3")
+TEXT_AREA = layout_rect("Memo1")
 
 # Sanitizer builds start and run several times slower than plain ones.
 WINDOW_TIMEOUT = 30.0
@@ -47,14 +94,6 @@ EXIT_TIMEOUT = 15.0
 # Time for a redraw after the program has handled the events that cause it; nothing tells when
 # a redraw is done.
 SETTLE = 0.3
-
-
-def build_path(variable):
-    """A path that the build passes in: a built program or the screenshot folder."""
-    path = os.environ.get(variable)
-    if not path:
-        raise RuntimeError(f"{variable} is not set; run the tests through ctest")
-    return path
 
 
 def screenshot_folder():

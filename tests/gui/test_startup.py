@@ -4,13 +4,13 @@ import time
 import unittest
 
 import harness
-from harness import QUIT_BUTTON, TITLE, center
+from harness import COMPLETE_BUTTON, QUIT_BUTTON, TITLE, WINDOW, center
 
 LAYOUT_MISSING = ("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "
                   "used. See the global variable RequireDerivedFormResource.")
 
 # Points in client coordinates that lie on no button.
-BETWEEN_BUTTONS = (495, 38)
+BETWEEN_BUTTONS = ((COMPLETE_BUTTON[0] + COMPLETE_BUTTON[2] + QUIT_BUTTON[0]) // 2, center(QUIT_BUTTON)[1])
 # A point on the root window outside the program's window.
 OFF_WINDOW = (100, 100)
 
@@ -34,7 +34,7 @@ class TestStartup(harness.WindowTestCase):
 
     def assert_window_as_laid_out(self, program):
         self.assertEqual(program.window.get_wm_name(), TITLE)
-        self.assertEqual(program.geometry(), (263, 164, 800, 427))
+        self.assertEqual(program.geometry(), WINDOW)
 
     def test_window_has_its_title_place_and_size(self):
         program = self.open()

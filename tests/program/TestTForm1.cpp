@@ -1,13 +1,15 @@
-#include "toolkit/TApplication.h"
 #include "main.h"
 #include "support/FakeSbin.h"
+#include "support/LayoutBounds.h"
 #include "support/ToolkitTest.h"
+#include "toolkit/TApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,10 +96,14 @@ TEST_F(TForm1Test, WindowComesFromItsLayout) {
     EXPECT_EQ(Form->SpeedButton1->Caption(), "Meine IP");
     EXPECT_EQ(Form->SpeedButton2->Caption(), "Komplette \"ifconfig\" ausgeben");
     EXPECT_EQ(Form->SpeedButton3->Caption(), "Beenden");
-    EXPECT_EQ(Form->SpeedButton2->Left(), 208);
-    EXPECT_EQ(Form->SpeedButton3->Width(), 279);
-    EXPECT_EQ(Form->Memo1->Top(), 72);
-    EXPECT_EQ(Form->Memo1->Height(), 344);
+    const std::pair<const char*, const TControl*> Controls[] = {{"SpeedButton1", Form->SpeedButton1},
+                                                                {"SpeedButton2", Form->SpeedButton2},
+                                                                {"SpeedButton3", Form->SpeedButton3},
+                                                                {"Memo1", Form->Memo1}};
+    for (const auto& [Name, Control] : Controls)
+        EXPECT_EQ((TLayoutBounds{Control->Left(), Control->Top(), Control->Width(), Control->Height()}),
+                  MainLayoutBounds(Name))
+            << Name;
     EXPECT_EQ(MemoText(), "");
 }
 

@@ -1,5 +1,5 @@
-#include "core/Exceptions.h"
 #include "LayoutText.h"
+#include "core/Exceptions.h"
 #include "core/LayoutIdentifier.h"
 #include "support/TestFiles.h"
 
@@ -9,10 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string ReadMainLayout() {
-    return ReadTestFile(MAIN_LAYOUT_FILE);
-}
 
 TLayoutProperty Int(std::string Name, std::int32_t Value) {
     return {std::move(Name), Value};
@@ -32,35 +28,19 @@ std::string NestedText(int Depth) {
     return Text + std::string(Depth, '}');
 }
 
-TEST(LayoutText, MainLayoutParsesToTheWindowTree) {
+TEST(LayoutText, FixtureParsesToItsTree) {
     const TLayoutComponent Expected{
-        "TForm1",
-        "Form1",
-        {Int("Left", 263), Int("Height", 427), Int("Top", 164), Int("Width", 800), Str("Caption", "Form1"),
-         Int("ClientHeight", 427), Int("ClientWidth", 800)},
+        "TDialog",
+        "Dialog",
+        {Int("Left", -12), Int("Top", 40), Str("Caption", "Say \"yes\"")},
         {
-            {"TSpeedButton",
-             "SpeedButton1",
-             {Int("Left", 8), Int("Height", 60), Int("Top", 8), Int("Width", 191), Str("Caption", "Meine IP"),
-              Ident("OnClick", "SpeedButton1Click")},
-             {}},
-            {"TMemo",
-             "Memo1",
-             {Int("Left", 0), Int("Height", 344), Int("Top", 72), Int("Width", 798),
-              Ident("ScrollBars", "ssAutoBoth"), Int("TabOrder", 0)},
-             {}},
-            {"TSpeedButton",
-             "SpeedButton2",
-             {Int("Left", 208), Int("Height", 60), Int("Top", 8), Int("Width", 271),
-              Str("Caption", "Komplette \"ifconfig\" ausgeben"), Ident("OnClick", "SpeedButton2Click")},
-             {}},
-            {"TSpeedButton",
-             "SpeedButton3",
-             {Int("Left", 512), Int("Height", 60), Int("Top", 8), Int("Width", 279),
-              Str("Caption", "Beenden"), Ident("OnClick", "SpeedButton3Click")},
-             {}},
+            {"TPanel",
+             "Panel1",
+             {Int("Width", 200)},
+             {{"TSpeedButton", "OkButton", {Str("Caption", "OK"), Ident("OnClick", "OkButtonClick")}, {}}}},
+            {"TMemo", "Memo1", {Ident("ScrollBars", "ssVertical"), Int("TabOrder", 0)}, {}},
         }};
-    EXPECT_EQ(ParseLayoutText(ReadMainLayout()), Expected);
+    EXPECT_EQ(ParseLayoutText(ReadTestFile(LAYOUT_FIXTURE)), Expected);
 }
 
 TEST(LayoutText, StringEscapesDecode) {

@@ -1,0 +1,31 @@
+# layout_bounds_definitions(<variable> <layout description>)
+#   Sets <variable> to one compile definition <NAME>_BOUNDS=<Left>,<Top>,<Width>,<Height> for every
+#   component of the description that has all four, its name in capitals, for programs that place
+#   widgets as the layout does without reading it (a GdkRectangle initialises from the list).
+#   Reads the description as the program's is written, one statement a line; CMake configures
+#   again when the description changes.
+function(layout_bounds_definitions variable file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+  file(STRINGS "${file}" lines)
+  set(open_names)
+  set(definitions)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" statement)
+    if(statement MATCHES "^([A-Za-z_][A-Za-z0-9_]*)[ \t]*:[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*{$")
+      list(APPEND open_names ${CMAKE_MATCH_1})
+      foreach(property IN ITEMS Left Top Width Height)
+        unset(${CMAKE_MATCH_1}_${property})
+      endforeach()
+    elseif(statement MATCHES "^(Left|Top|Width|Height)[ \t]*=[ \t]*(-?[0-9]+)")
+      list(GET open_names -1 name)
+      set(${name}_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    elseif(statement STREQUAL "}")
+      list(POP_BACK open_names name)
+      if(DEFINED ${name}_Left AND DEFINED ${name}_Top AND DEFINED ${name}_Width AND DEFINED ${name}_Height)
+        string(TOUPPER "${name}" upper)
+        list(APPEND definitions "${upper}_BOUNDS=${${name}_Left},${${name}_Top},${${name}_Width},${${name}_Height}")
+      endif()
+    endif()
+  endforeach()
+  set(${variable} ${definitions} PARENT_SCOPE)
+endfunction()
