@@ -13,7 +13,7 @@ const T& ValueOfKind(const TComponent& Component, const TLayoutProperty& Propert
 
 } // namespace
 
-TControl::TControl(TForm& Parent) : TComponent(nullptr), Parent_(Parent) {}
+TControl::TControl(TControlSurface& Parent) : TComponent(nullptr), Parent_(Parent) {}
 
 bool TControl::Contains(double X, double Y) const {
     return X >= Left_ && X < Left_ + Width_ && Y >= Top_ && Y < Top_ + Height_;

@@ -39,6 +39,8 @@ MY_IP_BUTTON = (8, 8, 191, 60)
 COMPLETE_BUTTON = (208, 8, 271, 60)
 QUIT_BUTTON = (512, 8, 279, 60)
 TEXT_AREA = (0, 72, 798, 344)
+# A point in client coordinates between two buttons.
+BETWEEN_BUTTONS = (495, 38)
 
 # Sanitizer builds start and run several times slower than plain ones.
 WINDOW_TIMEOUT = 30.0
@@ -478,11 +480,16 @@ class Program:
             raise AssertionError(f"the crop of {path} has {len(result.stdout)} bytes")
         return result.stdout
 
-    def look(self, rect, state, attempts=5):
+    def look(self, rect, state, attempts=5, pointer_away=True):
         """The pixels of a client rectangle from a settled screenshot saved for the given state.
         On a busy machine a redraw may take longer than the settle time, so the look counts once
-        two screenshots in a row agree."""
-        previous = self._crop(self.settled_screenshot(state), rect)
+        two screenshots in a row agree. With pointer_away false the pointer stays where it is, for
+        looks that depend on it."""
+        if pointer_away:
+            self.move_away()
+        self.sync()
+        time.sleep(SETTLE)
+        previous = self._crop(self.screenshot(state), rect)
         for _ in range(attempts):
             time.sleep(SETTLE)
             current = self._crop(self.screenshot(state), rect)

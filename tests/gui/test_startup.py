@@ -4,13 +4,11 @@ import time
 import unittest
 
 import harness
-from harness import QUIT_BUTTON, TITLE, center
+from harness import BETWEEN_BUTTONS, QUIT_BUTTON, TITLE, center
 
 LAYOUT_MISSING = ("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "
                   "used. See the global variable RequireDerivedFormResource.")
 
-# Points in client coordinates that lie on no button.
-BETWEEN_BUTTONS = (495, 38)
 # A point on the root window outside the program's window.
 OFF_WINDOW = (100, 100)
 

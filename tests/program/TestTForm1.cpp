@@ -1,7 +1,7 @@
-#include "toolkit/TApplication.h"
 #include "main.h"
 #include "support/FakeSbin.h"
 #include "support/ToolkitTest.h"
+#include "toolkit/TApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +61,7 @@ protected:
         Application = nullptr;
     }
 
-    std::string MemoText() const {
-        GtkTextIter Start;
-        GtkTextIter End;
-        gtk_text_buffer_get_bounds(Form->Memo1->Buffer(), &Start, &End);
-        gchar* Raw = gtk_text_buffer_get_text(Form->Memo1->Buffer(), &Start, &End, TRUE);
-        std::string Result = Raw;
-        g_free(Raw);
-        return Result;
-    }
+    std::string MemoText() const { return Form->Memo1->Text(); }
 
     // Each output, clicked through Click from Sender, shows its text and leaves the first caption alone.
     void ExpectEachShown(void (TForm1::*Click)(TObject*), TObject* Sender,

@@ -1,8 +1,8 @@
-#include "toolkit/ExceptionGuard.h"
 #include "core/Exceptions.h"
+#include "support/ToolkitTest.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TMemo.h"
-#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 

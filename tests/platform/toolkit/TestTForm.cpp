@@ -1,11 +1,12 @@
-#include "core/Exceptions.h"
 #include "LayoutText.h"
+#include "core/Exceptions.h"
 #include "core/Resources.h"
+#include "support/ToolkitTest.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
+#include "toolkit/TLayoutBinder.h"
 #include "toolkit/TMemo.h"
 #include "toolkit/TSpeedButton.h"
-#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(TFormTest, LayoutCreatesComponentsFillsFieldsAndConnectsHandlers) {
     TTestForm Form(nullptr);
-    Form.ReadLayout(ParseLayoutText(GoodLayout));
+    TLayoutBinder(Form).Read(ParseLayoutText(GoodLayout));
 
     EXPECT_EQ(Form.Name, "Form1");
     EXPECT_EQ(Form.Caption(), "Test");
@@ -135,7 +136,7 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
         SCOPED_TRACE(Case.Message);
         TTestForm Form(nullptr);
         try {
-            Form.ReadLayout(ParseLayoutText(Case.Layout));
+            TLayoutBinder(Form).Read(ParseLayoutText(Case.Layout));
             ADD_FAILURE() << "no exception";
         } catch (const EReadError& Failure) {
             EXPECT_NE(std::string(Failure.what()).find(Case.Message), std::string::npos) << Failure.what();
@@ -146,7 +147,7 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
 TEST_F(TFormTest, EveryFieldMustBeInTheLayout) {
     const std::string Layout = R"(Form1: TTestForm { Button1: TSpeedButton { } })";
     TTestForm Form(nullptr);
-    EXPECT_THROW(Form.ReadLayout(ParseLayoutText(Layout)), EReadError);
+    EXPECT_THROW(TLayoutBinder(Form).Read(ParseLayoutText(Layout)), EReadError);
 }
 
 TEST_F(TFormTest, CreateFormReadsTheResourceNamedAfterTheClass) {
@@ -196,7 +197,7 @@ TEST_F(TFormTest, MissingLayoutResourceGivesAnEmptyFormWhenNotRequired) {
 
 TEST_F(TFormTest, SameCaptionChangesNothing) {
     TTestForm Form(nullptr);
-    Form.ReadLayout(ParseLayoutText(GoodLayout));
+    TLayoutBinder(Form).Read(ParseLayoutText(GoodLayout));
     Form.Show();
     HandlePendingEvents();
     gdk_window_process_all_updates();

@@ -1,8 +1,8 @@
-#include "toolkit/ExceptionGuard.h"
 #include "core/Exceptions.h"
+#include "support/ToolkitTest.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TMemo.h"
-#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,7 @@ protected:
         Memo = Form->InsertComponent(std::make_unique<TMemo>(*Form));
     }
 
-    std::string Text() const {
-        GtkTextIter Start;
-        GtkTextIter End;
-        gtk_text_buffer_get_bounds(Memo->Buffer(), &Start, &End);
-        gchar* Raw = gtk_text_buffer_get_text(Memo->Buffer(), &Start, &End, TRUE);
-        std::string Result = Raw;
-        g_free(Raw);
-        return Result;
-    }
+    std::string Text() const { return Memo->Text(); }
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> Result;
@@ -121,6 +113,7 @@ TEST_F(TMemoTest, AddAfterAnUnfinishedLineJoinsIt) {
 TEST_F(TMemoTest, CursorEndsAfterTheLastLine) {
     Memo->Lines().Add("a");
     Memo->Lines().Add("b");
+    Memo->Lines().Flush();
     GtkTextIter Cursor;
     gtk_text_buffer_get_iter_at_mark(Memo->Buffer(), &Cursor, gtk_text_buffer_get_insert(Memo->Buffer()));
     EXPECT_TRUE(gtk_text_iter_is_end(&Cursor));
