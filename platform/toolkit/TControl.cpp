@@ -15,10 +15,6 @@ const T& ValueOfKind(const TComponent& Component, const TLayoutProperty& Propert
 
 TControl::TControl(TControlSurface& Parent) : TComponent(nullptr), Parent_(Parent) {}
 
-bool TControl::Contains(double X, double Y) const {
-    return X >= Left_ && X < Left_ + Width_ && Y >= Top_ && Y < Top_ + Height_;
-}
-
 void TControl::SetProperty(const TLayoutProperty& Property) {
     struct TBound {
         const char* Name;

@@ -33,7 +33,6 @@ public:
     [[nodiscard]] int Top() const { return Top_; }
     [[nodiscard]] int Width() const { return Width_; }
     [[nodiscard]] int Height() const { return Height_; }
-    [[nodiscard]] bool Contains(double X, double Y) const;
 
     // Applies one property of the form's layout. Throws EReadError for a property this class
     // does not have or a value of the wrong kind.

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,74 @@ TEST_F(ExceptionGuardTest, NothingEscapesWhenTheBodyReturns) {
     Guarded([&] { Ran = true; });
     EXPECT_TRUE(Ran);
     EXPECT_FALSE(App.Terminated());
+}
+
+// What happened in guarded entries, in order.
+std::vector<std::string>& Happened() {
+    static std::vector<std::string> Log;
+    return Log;
+}
+
+void NoteEndOfDispatch() noexcept {
+    Happened().emplace_back("end");
+}
+
+TEST(ExceptionGuardHooksTest, EndOfDispatchRunsAfterTheBodyAndBeforeTheReport) {
+    struct TCase {
+        const char* What;
+        bool Throws;
+        std::vector<std::string> Happened;
+    };
+    const TCase Cases[] = {
+        {"the body returns", false, {"body", "end"}},
+        {"the body throws", true, {"body", "end", "report: kaputt"}},
+    };
+    AtEndOfDispatch(&NoteEndOfDispatch);
+    AtEndOfDispatch(&NoteEndOfDispatch); // a second registration changes nothing
+    const TEscapedExceptionReport Earlier = SetEscapedExceptionReport(
+        [](std::exception_ptr Escaped) { Happened().push_back("report: " + MessageOf(Escaped, "?")); });
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Happened().clear();
+        Guarded([&] {
+            Happened().emplace_back("body");
+            if (Case.Throws)
+                throw Exception("kaputt");
+        });
+        EXPECT_EQ(Happened(), Case.Happened);
+    }
+    SetEscapedExceptionReport(Earlier);
+}
+
+TEST(ExceptionGuardHooksTest, AnApplicationReportsWhileItLivesThenTheEarlierReportIsBack) {
+    RequireToolkit();
+    std::string Reported;
+    const TEscapedExceptionReport Earlier =
+        SetEscapedExceptionReport([&](std::exception_ptr Escaped) { Reported = MessageOf(Escaped, "?"); });
+    { TApplication App; }
+    Guarded([] { throw Exception("kaputt"); });
+    EXPECT_EQ(Reported, "kaputt");
+    SetEscapedExceptionReport(Earlier);
+}
+
+TEST(ExceptionGuardHooksDeathTest, WithoutAWorkingReportTheFailureEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct TCase {
+        const char* What;
+        TEscapedExceptionReport Report;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {"no report", nullptr, "vesparin: kaputt"},
+        {"the report fails itself", [](std::exception_ptr) { throw Exception("no dialog"); },
+         "vesparin: no dialog"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const TEscapedExceptionReport Earlier = SetEscapedExceptionReport(Case.Report);
+        EXPECT_DEATH(Guarded([] { throw Exception("kaputt"); }), Case.Message);
+        SetEscapedExceptionReport(Earlier);
+    }
 }
 
 } // namespace

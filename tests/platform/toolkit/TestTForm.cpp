@@ -124,6 +124,9 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
         {LayoutWith("Caption = \"Press\"", "Caption = Press"), "Property Caption of Button1 takes a string"},
         {LayoutWith("OnClick = Button1Click", "OnClick = Button2Click"),
          "TTestForm has no handler Button2Click"},
+        {LayoutWith("OnClick = Button1Click", "OnClick = \"Button1Click\""),
+         "Property OnClick of Button1 takes a name"},
+        {LayoutWith("TabOrder = 0", "OnClick = Button1Click"), "Unknown property OnClick of Memo1 (TMemo)"},
         {LayoutWith("Memo1: TMemo", "Memo2: TMemo"), "TTestForm has no field for component Memo2"},
         {LayoutWith("Button1: TSpeedButton", "Button1: TMemo"),
          "Field Button1 of TTestForm cannot hold a TMemo"},
@@ -168,6 +171,27 @@ TEST_F(TFormTest, CreateFormReadsTheResourceNamedAfterTheClass) {
     Reference->Close();
     EXPECT_TRUE(App.Terminated());
     Application = nullptr;
+}
+
+TEST_F(TFormTest, ClosingAFormThatIsNotTheMainFormHidesIt) {
+    const auto Stream = WriteLayoutStream(ParseLayoutText(GoodLayout));
+    RegisterResource(RT_RCDATA, "TTESTFORM", Stream);
+    TApplication App;
+    TTestForm* Main = nullptr;
+    TTestForm* Other = nullptr;
+    App.CreateForm(Main);
+    App.CreateForm(Other);
+    ASSERT_EQ(App.MainForm(), Main);
+    Other->Show();
+    Other->Close();
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(Other->Window())));
+    EXPECT_FALSE(App.Terminated());
+
+    // A form that no application owns has no main form to be.
+    TTestForm Unowned(nullptr);
+    Unowned.Show();
+    Unowned.Close();
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(Unowned.Window())));
 }
 
 TEST_F(TFormTest, MissingLayoutResourceFailsWhenRequired) {

@@ -110,6 +110,21 @@ TEST_F(TMemoTest, AddAfterAnUnfinishedLineJoinsIt) {
     EXPECT_EQ(Text(), "x\ntypedmore\n");
 }
 
+TEST_F(TMemoTest, ReadingTheLinesHandsNothingOver) {
+    gtk_text_buffer_set_text(Memo->Buffer(), "x\ntyped", -1);
+    Memo->Lines().Add("more");
+    Memo->Lines().Add("b");
+    // Count and the index see the collected lines; the first finishes the unfinished line.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"x", "typedmore", "b"}));
+    EXPECT_EQ(Text(), "x\ntypedmore\nb\n");
+    EXPECT_THROW((void)Memo->Lines()[3], Exception);
+    EXPECT_EQ(gtk_text_buffer_get_char_count(Memo->Buffer()), 7) << "a reader handed the lines over";
+
+    Memo->Lines().Flush();
+    EXPECT_EQ(gtk_text_buffer_get_char_count(Memo->Buffer()), 14);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"x", "typedmore", "b"}));
+}
+
 TEST_F(TMemoTest, CursorEndsAfterTheLastLine) {
     Memo->Lines().Add("a");
     Memo->Lines().Add("b");
