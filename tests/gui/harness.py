@@ -65,6 +65,17 @@ def screenshot_folder():
     return folder
 
 
+def program_environment(base, **settings):
+    """The environment for a run of the program: base with settings, and, which only matters
+    for a build with sanitizers, the system libraries' caches, never freed, kept out of the leak
+    report and so out of the exit status."""
+    environment = dict(base, **settings)
+    leak_options = [environment.get("LSAN_OPTIONS", ""), f"suppressions={LEAK_SUPPRESSIONS}",
+                    "print_suppressions=0"]
+    environment["LSAN_OPTIONS"] = ":".join(option for option in leak_options if option)
+    return environment
+
+
 def center(rect):
     x, y, width, height = rect
     return x + width // 2, y + height // 2
@@ -216,12 +227,7 @@ class Program:
             # The mount lives as long as the namespace, that is as long as the program.
             command = ["unshare", "-m", "sh", "-c", 'mount --bind "$1" /sbin && shift && exec "$@"', "sh",
                        sbin.path, *command]
-        environment = dict(os.environ, DISPLAY=server.name)
-        # Only matters for a build with sanitizers: keeps the system libraries' caches, never
-        # freed, out of the leak report and so out of the exit status.
-        leak_options = [environment.get("LSAN_OPTIONS", ""), f"suppressions={LEAK_SUPPRESSIONS}",
-                        "print_suppressions=0"]
-        environment["LSAN_OPTIONS"] = ":".join(option for option in leak_options if option)
+        environment = program_environment(os.environ, DISPLAY=server.name)
         try:
             self.process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=self.stderr_file,
