@@ -153,7 +153,8 @@ TEST(ExceptionGuardHooksTest, AnApplicationReportsWhileItLivesThenTheEarlierRepo
 }
 
 TEST(ExceptionGuardHooksDeathTest, WithoutAWorkingReportTheFailureEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test forks (its "fast" style): the "threadsafe" one runs the test program anew,
+    // which qemu-user cannot do for an armhf program.
     struct TCase {
         const char* What;
         TEscapedExceptionReport Report;
