@@ -10,6 +10,8 @@
 int RunProgram(int Argc, char** Argv, void (*Body)()) {
     if (!gtk_init_check(&Argc, &Argv)) {
         const char* Display = gdk_get_display_arg_name();
+        if (Display == nullptr) // not given by --display: the toolkit took it from DISPLAY
+            Display = g_getenv("DISPLAY");
         std::fprintf(stderr, "vesparin: cannot open display %s\n", Display != nullptr ? Display : "");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 TApplication* Application = nullptr;
@@ -27,6 +28,14 @@ TGObjectRef<GdkPixbuf> PixbufOf(const TIconImage& Image) {
 enum TErrorChoice : gint { GoOn = 1, EndProgram = 2 };
 
 } // namespace
+
+TApplication::TApplication()
+    : TComponent(nullptr), EarlierReport_(SetEscapedExceptionReport(
+                               [this](std::exception_ptr Escaped) { HandleException(Escaped); })) {}
+
+TApplication::~TApplication() {
+    SetEscapedExceptionReport(std::move(EarlierReport_));
+}
 
 void TApplication::Initialize() {
     std::vector<TGObjectRef<GdkPixbuf>> Pixbufs;

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "core/TComponent.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TForm.h"
+#include "toolkit/TLayoutBinder.h"
 
 #include <exception>
 #include <memory>
 
 // The one application object: it owns the forms, holds the main form and the application icon,
-// and runs the event loop.
-class TApplication final : public TComponent {
+// and runs the event loop. While it exists, an exception that escapes an event handler is
+// reported in its error dialog.
+class TApplication final : public TComponent, public TFormOwner {
 public:
-    TApplication() : TComponent(nullptr) {}
+    TApplication();
+    ~TApplication() override;
 
     [[nodiscard]] std::string ClassName() const override { return "TApplication"; }
 
@@ -25,9 +29,10 @@ public:
 
     // Shows the main form and runs the event loop until Terminate.
     void Run();
-    void Terminate() { Terminated_ = true; }
+    void Terminate() override { Terminated_ = true; }
     [[nodiscard]] bool Terminated() const { return Terminated_; }
     [[nodiscard]] TForm* MainForm() const { return MainForm_; }
+    [[nodiscard]] bool IsMainForm(const TForm& Form) const override { return MainForm_ == &Form; }
 
     // Reports an exception that escaped an event handler in an error dialog; the user goes on or
     // ends the program.
@@ -38,6 +43,7 @@ public:
     bool ShowMainForm = true;
 
 private:
+    TEscapedExceptionReport EarlierReport_;
     TForm* MainForm_ = nullptr;
     bool Terminated_ = false;
     int ExitCode_ = 0;
@@ -50,7 +56,7 @@ template <class T> void TApplication::CreateForm(T*& Reference) {
     auto Form = std::make_unique<T>(this);
     Reference = Form.get();
     try {
-        Form->InitResourceComponent();
+        TLayoutBinder(*Form).ReadResource();
     } catch (...) {
         Reference = nullptr;
         throw;

@@ -13,11 +13,7 @@ const T& ValueOfKind(const TComponent& Component, const TLayoutProperty& Propert
 
 } // namespace
 
-TControl::TControl(TForm& Parent) : TComponent(nullptr), Parent_(Parent) {}
-
-bool TControl::Contains(double X, double Y) const {
-    return X >= Left_ && X < Left_ + Width_ && Y >= Top_ && Y < Top_ + Height_;
-}
+TControl::TControl(TControlSurface& Parent) : TComponent(nullptr), Parent_(Parent) {}
 
 void TControl::SetProperty(const TLayoutProperty& Property) {
     struct TBound {

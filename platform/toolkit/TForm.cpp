@@ -1,45 +1,112 @@
 #include "toolkit/TForm.h"
 
-#include "toolkit/ExceptionGuard.h"
 #include "core/Exceptions.h"
-#include "core/Resources.h"
-#include "toolkit/TApplication.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TMemo.h"
 #include "toolkit/TSpeedButton.h"
 
-#include <algorithm>
-#include <cctype>
-#include <memory>
-#include <utility>
-
-bool RequireDerivedFormResource = false;
+#include <gtk/gtk.h>
 
 namespace {
 
-struct TControlClass {
-    const char* Name;
-    std::unique_ptr<TControl> (*Create)(TForm& Parent);
-};
-
-template <class T> std::unique_ptr<TControl> CreateControl(TForm& Parent) {
-    return std::make_unique<T>(Parent);
-}
-
-constexpr TControlClass ControlClasses[] = {
-    {"TSpeedButton", &CreateControl<TSpeedButton>},
-    {"TMemo", &CreateControl<TMemo>},
-};
-
 constexpr int SurfaceEvents = GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                              GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK;
+                              GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK;
 
-std::string UpperCase(std::string Text) {
-    std::ranges::transform(Text, Text.begin(),
-                           [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
-    return Text;
+unsigned ClicksOf(const GdkEventButton& Event) {
+    switch (Event.type) {
+    case GDK_2BUTTON_PRESS:
+        return 2;
+    case GDK_3BUTTON_PRESS:
+        return 3;
+    default:
+        return 1;
+    }
 }
 
 } // namespace
+
+// Toolkit entries, each a trampoline into the members of the same purpose. Pointer events reach
+// the surface from the windows inside it too (the text area's), in those windows' coordinates;
+// only the surface's own window tells where the pointer is on the surface.
+struct TForm::TToolkitEntries {
+    static TForm& FormOf(gpointer Self) { return *static_cast<TForm*>(Self); }
+    static bool OnSurface(const TForm& Form, GdkWindow* Window) {
+        return Window == gtk_layout_get_bin_window(GTK_LAYOUT(Form.Surface_));
+    }
+
+    static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer Self) {
+        Guarded([&] { FormOf(Self).Close(); });
+        return TRUE; // the window stays; the close action decides what happens to it
+    }
+
+    static gboolean OnExpose(GtkWidget*, GdkEventExpose* Event, gpointer Self) {
+        TForm& Form = FormOf(Self);
+        if (OnSurface(Form, Event->window))
+            Guarded([&] { Form.Paint(Event->window, Event->area); });
+        return FALSE; // the layout goes on to draw the widget controls
+    }
+
+    // The press grabs the pointer for the surface (X does so for the window that took the
+    // press), so its release arrives here even outside the window.
+    static gboolean OnButtonPress(GtkWidget*, GdkEventButton* Event, gpointer Self) {
+        Guarded([&] {
+            TForm& Form = FormOf(Self);
+            if (!OnSurface(Form, Event->window))
+                return;
+            Form.Pointer_.Press(Event->button, Event->x, Event->y, ClicksOf(*Event));
+            Form.ShowPointer();
+        });
+        return TRUE;
+    }
+
+    static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* Event, gpointer Self) {
+        Guarded([&] {
+            TForm& Form = FormOf(Self);
+            if (OnSurface(Form, Event->window))
+                Form.ShowPointer(Form.Pointer_.Release(Event->button, Event->x, Event->y));
+        });
+        return TRUE;
+    }
+
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* Event, gpointer Self) {
+        Guarded([&] {
+            TForm& Form = FormOf(Self);
+            if (!OnSurface(Form, Event->window))
+                return;
+            Form.Pointer_.Motion(Event->x, Event->y);
+            Form.ShowPointer();
+        });
+        return TRUE;
+    }
+
+    static gboolean OnEnter(GtkWidget*, GdkEventCrossing* Event, gpointer Self) {
+        Guarded([&] {
+            TForm& Form = FormOf(Self);
+            if (!OnSurface(Form, Event->window))
+                return;
+            // A virtual crossing passes through the surface into a window inside it, so the
+            // pointer is not on the surface itself.
+            if (Event->detail == GDK_NOTIFY_VIRTUAL || Event->detail == GDK_NOTIFY_NONLINEAR_VIRTUAL)
+                Form.Pointer_.Leave();
+            else
+                Form.Pointer_.Enter(Event->x, Event->y);
+            Form.ShowPointer();
+        });
+        return FALSE;
+    }
+
+    // Into a window inside the surface, or out of the window.
+    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* Event, gpointer Self) {
+        Guarded([&] {
+            TForm& Form = FormOf(Self);
+            if (!OnSurface(Form, Event->window))
+                return;
+            Form.Pointer_.Leave();
+            Form.ShowPointer();
+        });
+        return FALSE;
+    }
+};
 
 TForm::TForm(TComponent* Owner)
     : TComponent(Owner), Window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
@@ -49,21 +116,26 @@ TForm::TForm(TComponent* Owner)
     gtk_widget_set_no_show_all(ButtonStyle_, TRUE);
     gtk_layout_put(GTK_LAYOUT(Surface_), ButtonStyle_, 0, 0);
 
-    g_signal_connect(Window_, "delete-event", G_CALLBACK(&TForm::OnDeleteEvent), this);
-    g_signal_connect(Surface_, "expose-event", G_CALLBACK(&TForm::OnExpose), this);
-    g_signal_connect(Surface_, "button-press-event", G_CALLBACK(&TForm::OnButtonPress), this);
-    g_signal_connect(Surface_, "button-release-event", G_CALLBACK(&TForm::OnButtonRelease), this);
-    g_signal_connect(Surface_, "motion-notify-event", G_CALLBACK(&TForm::OnMotion), this);
-    g_signal_connect(Surface_, "leave-notify-event", G_CALLBACK(&TForm::OnLeave), this);
+    g_signal_connect(Window_, "delete-event", G_CALLBACK(&TToolkitEntries::OnDeleteEvent), this);
+    g_signal_connect(Surface_, "expose-event", G_CALLBACK(&TToolkitEntries::OnExpose), this);
+    g_signal_connect(Surface_, "button-press-event", G_CALLBACK(&TToolkitEntries::OnButtonPress), this);
+    g_signal_connect(Surface_, "button-release-event", G_CALLBACK(&TToolkitEntries::OnButtonRelease), this);
+    g_signal_connect(Surface_, "motion-notify-event", G_CALLBACK(&TToolkitEntries::OnMotion), this);
+    g_signal_connect(Surface_, "enter-notify-event", G_CALLBACK(&TToolkitEntries::OnEnter), this);
+    g_signal_connect(Surface_, "leave-notify-event", G_CALLBACK(&TToolkitEntries::OnLeave), this);
 }
 
 TForm::~TForm() {
     // The controls let go of their widgets first; the window then takes the rest with it.
     SpeedButtons_.clear();
-    Captured_ = Hot_ = nullptr;
+    Pointer_ = {};
     ActiveControl_ = nullptr;
     DestroyComponents();
     gtk_widget_destroy(Window_);
+}
+
+GtkWindow* TForm::Window() const {
+    return GTK_WINDOW(Window_);
 }
 
 void TForm::SetCaption(const std::string& Caption) {
@@ -81,65 +153,13 @@ void TForm::Show() {
 void TForm::Close() {
     if (!CloseQuery())
         return;
-    // The main form's close action frees it, which ends the application; the form itself lives
-    // on until the application is freed. Any other form is hidden.
-    const TCloseAction Action = Application != nullptr && Application->MainForm() == this
-                                    ? TCloseAction::caFree
-                                    : TCloseAction::caHide;
+    auto* FormOwner = dynamic_cast<TFormOwner*>(Owner());
+    const TCloseAction Action =
+        FormOwner != nullptr && FormOwner->IsMainForm(*this) ? TCloseAction::caFree : TCloseAction::caHide;
     if (Action == TCloseAction::caFree)
-        Application->Terminate();
+        FormOwner->Terminate();
     else
         gtk_widget_hide(Window_);
-}
-
-void TForm::InitResourceComponent() {
-    if (ClassName() == "TForm")
-        return;
-    const std::string ResourceName = UpperCase(ClassName());
-    const auto Layout = FindResource(RT_RCDATA, ResourceName);
-    if (!Layout) {
-        if (RequireDerivedFormResource)
-            throw EResNotFound(
-                "Form resource " + ClassName() +
-                " not found. For resourceless forms CreateNew constructor must be used. See the "
-                "global variable RequireDerivedFormResource.");
-        return;
-    }
-    ReadLayout(ReadLayoutStream(*Layout));
-}
-
-void TForm::ReadLayout(const TLayoutComponent& Root) {
-    if (Root.ClassName != ClassName())
-        throw EReadError("The layout describes a " + Root.ClassName + ", not a " + ClassName());
-    Name = Root.Name;
-    for (const auto& Property : Root.Properties)
-        SetProperty(Property);
-    for (const auto& Child : Root.Children) {
-        const auto* Class =
-            std::ranges::find_if(ControlClasses, [&](const auto& C) { return Child.ClassName == C.Name; });
-        if (Class == std::end(ControlClasses))
-            throw EReadError("Unknown class " + Child.ClassName + " of component " + Child.Name);
-        if (!Child.Children.empty())
-            throw EReadError("Component " + Child.Name + " (" + Child.ClassName + ") cannot hold components");
-        auto Created = Class->Create(*this);
-        Created->Name = Child.Name;
-        TControl* Control = InsertComponent(std::move(Created));
-        BindField(*Control);
-        for (const auto& Property : Child.Properties)
-            Control->SetProperty(Property);
-        if (auto* Button = dynamic_cast<TSpeedButton*>(Control))
-            SpeedButtons_.push_back(Button);
-        if (auto* Memo = dynamic_cast<TMemo*>(Control); Memo != nullptr && Memo->TabOrder() >= 0)
-            if (ActiveControl_ == nullptr || Memo->TabOrder() < ActiveControl_->TabOrder())
-                ActiveControl_ = Memo;
-    }
-    for (const auto& Field : Bindings().Fields) {
-        const bool InLayout =
-            std::ranges::any_of(Root.Children, [&](const auto& C) { return C.Name == Field.Name; });
-        if (!InLayout)
-            throw EReadError("Component " + std::string(Field.Name) + " of " + ClassName() +
-                             " is missing from the layout");
-    }
 }
 
 void TForm::SetProperty(const TLayoutProperty& Property) {
@@ -167,23 +187,14 @@ void TForm::SetProperty(const TLayoutProperty& Property) {
     }
 }
 
-void TForm::BindField(TComponent& Component) {
-    for (const auto& Field : Bindings().Fields) {
-        if (Component.Name == Field.Name) {
-            if (!Field.Bind(*this, &Component))
-                throw EReadError("Field " + Component.Name + " of " + ClassName() + " cannot hold a " +
-                                 Component.ClassName());
-            return;
-        }
+void TForm::ControlAdded(TControl& Control) {
+    if (auto* Button = dynamic_cast<TSpeedButton*>(&Control)) {
+        SpeedButtons_.push_back(Button);
+        Pointer_.Add({Button->Left(), Button->Top(), Button->Width(), Button->Height()});
     }
-    throw EReadError(ClassName() + " has no field for component " + Component.Name);
-}
-
-TNotifyEvent TForm::FindHandler(const std::string& Name) {
-    for (const auto& Handler : Bindings().Handlers)
-        if (Name == Handler.Name)
-            return [this, Call = Handler.Call](TObject* Sender) { Call(*this, Sender); };
-    throw EReadError(ClassName() + " has no handler " + Name);
+    if (auto* Memo = dynamic_cast<TMemo*>(&Control); Memo != nullptr && Memo->TabOrder() >= 0)
+        if (ActiveControl_ == nullptr || Memo->TabOrder() < ActiveControl_->TabOrder())
+            ActiveControl_ = Memo;
 }
 
 void TForm::PlaceWidget(GtkWidget* Widget, const TControl& Control) {
@@ -196,97 +207,25 @@ void TForm::MoveWidget(GtkWidget* Widget, const TControl& Control) {
     gtk_widget_set_size_request(Widget, Control.Width(), Control.Height());
 }
 
-void TForm::InvalidateArea(const GdkRectangle& Area) {
-    if (GdkWindow* Bin = gtk_layout_get_bin_window(GTK_LAYOUT(Surface_)))
+void TForm::InvalidateControl(const TControl& Control) {
+    if (GdkWindow* Bin = gtk_layout_get_bin_window(GTK_LAYOUT(Surface_))) {
+        const GdkRectangle Area{Control.Left(), Control.Top(), Control.Width(), Control.Height()};
         gdk_window_invalidate_rect(Bin, &Area, FALSE);
+    }
 }
 
-TSpeedButton* TForm::SpeedButtonAt(double X, double Y) const {
-    const auto Found = std::ranges::find_if(SpeedButtons_, [&](const auto* B) { return B->Contains(X, Y); });
-    return Found == SpeedButtons_.end() ? nullptr : *Found;
-}
-
-void TForm::Paint(const GdkEventExpose& Event) {
+void TForm::Paint(GdkWindow* Surface, const GdkRectangle& Area) {
     for (const auto* Button : SpeedButtons_) {
         GdkRectangle Bounds{Button->Left(), Button->Top(), Button->Width(), Button->Height()};
         GdkRectangle Damage;
-        if (gdk_rectangle_intersect(&Event.area, &Bounds, &Damage))
-            Button->Paint(Event.window, ButtonStyle_, Damage);
+        if (gdk_rectangle_intersect(&Area, &Bounds, &Damage))
+            Button->Paint(Surface, ButtonStyle_, Damage);
     }
 }
 
-// The press grabs the pointer for the button (X does so for the window that took the press), so
-// its release arrives here even outside the window.
-void TForm::MouseDown(const GdkEventButton& Event) {
-    // The second press of a double click arrives as a press of its own; the extra double-click
-    // event must not count again.
-    if (Event.type != GDK_BUTTON_PRESS || Event.button != 1 || Captured_ != nullptr)
-        return;
-    Captured_ = SpeedButtonAt(Event.x, Event.y);
-    if (Captured_ != nullptr)
-        Captured_->SetState(TSpeedButton::TState::Down);
-}
-
-void TForm::MouseUp(const GdkEventButton& Event) {
-    if (Event.button != 1 || Captured_ == nullptr)
-        return;
-    TSpeedButton* Button = std::exchange(Captured_, nullptr);
-    const bool Inside = Button->Contains(Event.x, Event.y);
-    Button->SetState(Inside ? TSpeedButton::TState::Hot : TSpeedButton::TState::Normal);
-    Hot_ = Inside ? Button : nullptr;
-    MouseMove(Event.x, Event.y);
-    if (Inside)
-        Button->Click();
-}
-
-void TForm::MouseMove(double X, double Y) {
-    if (Captured_ != nullptr) {
-        Captured_->SetState(Captured_->Contains(X, Y) ? TSpeedButton::TState::Down
-                                                      : TSpeedButton::TState::Normal);
-        return;
-    }
-    TSpeedButton* Under = SpeedButtonAt(X, Y);
-    if (Under == Hot_)
-        return;
-    if (Hot_ != nullptr)
-        Hot_->SetState(TSpeedButton::TState::Normal);
-    Hot_ = Under;
-    if (Hot_ != nullptr)
-        Hot_->SetState(TSpeedButton::TState::Hot);
-}
-
-gboolean TForm::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer Self) {
-    Guarded([&] { static_cast<TForm*>(Self)->Close(); });
-    return TRUE; // the window stays; the close action decides what happens to it
-}
-
-gboolean TForm::OnExpose(GtkWidget*, GdkEventExpose* Event, gpointer Self) {
-    auto* Form = static_cast<TForm*>(Self);
-    if (Event->window == gtk_layout_get_bin_window(GTK_LAYOUT(Form->Surface_)))
-        Guarded([&] { Form->Paint(*Event); });
-    return FALSE; // the layout goes on to draw the widget controls
-}
-
-gboolean TForm::OnButtonPress(GtkWidget*, GdkEventButton* Event, gpointer Self) {
-    Guarded([&] { static_cast<TForm*>(Self)->MouseDown(*Event); });
-    return TRUE;
-}
-
-gboolean TForm::OnButtonRelease(GtkWidget*, GdkEventButton* Event, gpointer Self) {
-    Guarded([&] { static_cast<TForm*>(Self)->MouseUp(*Event); });
-    return TRUE;
-}
-
-gboolean TForm::OnMotion(GtkWidget*, GdkEventMotion* Event, gpointer Self) {
-    Guarded([&] { static_cast<TForm*>(Self)->MouseMove(Event->x, Event->y); });
-    return TRUE;
-}
-
-gboolean TForm::OnLeave(GtkWidget*, GdkEventCrossing*, gpointer Self) {
-    Guarded([&] {
-        auto* Form = static_cast<TForm*>(Self);
-        if (Form->Captured_ == nullptr && Form->Hot_ != nullptr)
-            std::exchange(Form->Hot_, nullptr)->SetState(TSpeedButton::TState::Normal);
-    });
-    return FALSE;
+void TForm::ShowPointer(std::optional<std::size_t> Clicked) {
+    for (std::size_t Button = 0; Button < SpeedButtons_.size(); ++Button)
+        SpeedButtons_[Button]->SetState(Pointer_.State(Button));
+    if (Clicked)
+        SpeedButtons_[*Clicked]->Click();
 }

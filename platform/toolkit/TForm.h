@@ -2,31 +2,51 @@
 
 #include "core/LayoutStream.h"
 #include "core/TComponent.h"
+#include "core/TSpeedButtonPointer.h"
+#include "toolkit/GtkTypes.h"
+#include "toolkit/TControl.h"
 
-#include <gtk/gtk.h>
-
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
-class TControl;
+class TForm;
 class TMemo;
 class TSpeedButton;
 
-// Whether creating a form of a derived class whose layout resource is missing fails.
-extern bool RequireDerivedFormResource;
+// What a form asks of its owner when it closes. The application provides it: closing its main
+// form ends the application. A form reaches it through its owner and knows no application.
+class TFormOwner {
+public:
+    [[nodiscard]] virtual bool IsMainForm(const TForm& Form) const = 0;
+    // Tells the owner's event loop to stop.
+    virtual void Terminate() = 0;
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+protected:
+    ~TFormOwner() = default;
+};
+
+// What closing a form does with it. No form here has a handler that could choose another action,
+// so Close decides from the form's place alone.
+enum class TCloseAction {
+    // The form is hidden and lives on.
+    caHide,
+    // The form is done with. Only the main form gets this action, and for the main form it means
+    // ending the application (TFormOwner::Terminate): the form is not freed there and then but
+    // with the application when the program ends, so the event loop never outlives its window.
+    caFree,
+};
 
 // A top-level window whose client area is one drawing surface: speed buttons are painted on it,
 // widget controls are placed on it at fixed positions.
 //
 // A derived form names its class and lists its component fields and its handlers in Bindings();
-// the layout resource named after the class in capitals then creates the components, fills the
-// fields and connects the handlers by name. C++ has no published members to find by name, so
-// the table is the stand-in.
-class TForm : public TComponent {
+// TLayoutBinder then reads the layout named after the class into it. C++ has no published
+// members to find by name, so the table is the stand-in.
+class TForm : public TComponent, public TControlSurface {
 public:
     explicit TForm(TComponent* Owner);
     ~TForm() override;
@@ -42,20 +62,11 @@ public:
     void Close();
     [[nodiscard]] virtual bool CloseQuery() { return true; }
 
-    // Reads the form's layout resource; done once, right after construction.
-    void InitResourceComponent();
-    // Builds the form's components from a layout. Throws EReadError for an unknown class,
-    // property, field or handler.
-    void ReadLayout(const TLayoutComponent& Root);
-
-    // A handler by its name in Bindings(); throws EReadError when there is none.
-    [[nodiscard]] TNotifyEvent FindHandler(const std::string& Name);
-
     // For the controls.
-    void PlaceWidget(GtkWidget* Widget, const TControl& Control);
-    void MoveWidget(GtkWidget* Widget, const TControl& Control);
-    void InvalidateArea(const GdkRectangle& Area);
-    [[nodiscard]] GtkWindow* Window() const { return GTK_WINDOW(Window_); }
+    void PlaceWidget(GtkWidget* Widget, const TControl& Control) override;
+    void MoveWidget(GtkWidget* Widget, const TControl& Control) override;
+    void InvalidateControl(const TControl& Control) override;
+    [[nodiscard]] GtkWindow* Window() const;
 
 protected:
     struct TFieldBinding {
@@ -90,30 +101,29 @@ protected:
     }
 
 private:
-    void SetProperty(const TLayoutProperty& Property);
-    void BindField(TComponent& Component);
-    void UnbindFields();
-    [[nodiscard]] TSpeedButton* SpeedButtonAt(double X, double Y) const;
+    // The layout reader sees the bindings, sets the form's own properties and hands over each
+    // control it built.
+    friend class TLayoutBinder;
+    struct TToolkitEntries;
 
-    // Toolkit entries, each a trampoline into the member of the same purpose.
-    static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer Self);
-    static gboolean OnExpose(GtkWidget*, GdkEventExpose* Event, gpointer Self);
-    static gboolean OnButtonPress(GtkWidget*, GdkEventButton* Event, gpointer Self);
-    static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* Event, gpointer Self);
-    static gboolean OnMotion(GtkWidget*, GdkEventMotion* Event, gpointer Self);
-    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* Event, gpointer Self);
-    void Paint(const GdkEventExpose& Event);
-    void MouseDown(const GdkEventButton& Event);
-    void MouseUp(const GdkEventButton& Event);
-    void MouseMove(double X, double Y);
+    // One property of the form itself from its layout; throws EReadError as TControl does.
+    void SetProperty(const TLayoutProperty& Property);
+    // Takes note of a control built from the layout, once its properties are set: a speed
+    // button gets the pointer's events over it, the memo with the lowest tab order gets the
+    // focus when the form is shown.
+    void ControlAdded(TControl& Control);
+
+    void Paint(GdkWindow* Surface, const GdkRectangle& Area);
+    // Gives the buttons the looks the pointer left them in, then clicks the one it clicked.
+    void ShowPointer(std::optional<std::size_t> Clicked = std::nullopt);
 
     GtkWidget* Window_;
     GtkWidget* Surface_;
     // Never shown: it gives the speed buttons the theme's button style.
     GtkWidget* ButtonStyle_;
     std::string Caption_;
+    // In the pointer's numbering of the buttons.
     std::vector<TSpeedButton*> SpeedButtons_;
-    TSpeedButton* Captured_ = nullptr;
-    TSpeedButton* Hot_ = nullptr;
+    TSpeedButtonPointer Pointer_;
     TMemo* ActiveControl_ = nullptr;
 };

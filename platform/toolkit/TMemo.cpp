@@ -1,10 +1,12 @@
 #include "toolkit/TMemo.h"
 
-#include "toolkit/ExceptionGuard.h"
 #include "core/Exceptions.h"
-#include "toolkit/TForm.h"
+#include "toolkit/ExceptionGuard.h"
+
+#include <gtk/gtk.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -28,8 +30,14 @@ constexpr std::array ScrollPolicies = {
 
 } // namespace
 
-TMemo::TMemo(TForm& Parent)
-    : TControl(Parent), Frame_(gtk_scrolled_window_new(nullptr, nullptr)), TextView_(gtk_text_view_new()) {
+// Toolkit entries, each a trampoline into the member of the same purpose.
+struct TMemo::TToolkitEntries {
+    static gboolean ScrollToCursorNow(gpointer Self);
+};
+
+TMemo::TMemo(TControlSurface& Parent)
+    : TControl(Parent), Frame_(gtk_scrolled_window_new(nullptr, nullptr)), TextView_(gtk_text_view_new()),
+      Lines_(GTK_TEXT_VIEW(TextView_), [this] { ScrollToCursorLater(); }) {
     // We hold our own reference, so the widgets outlive neither us nor the form's teardown order.
     g_object_ref_sink(Frame_);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Frame_), GTK_SHADOW_IN);
@@ -47,9 +55,22 @@ TMemo::~TMemo() {
     g_object_unref(Frame_);
 }
 
-GtkTextBuffer* TMemo::Buffer() {
-    Lines_.Flush();
+GtkTextBuffer* TMemo::Buffer() const {
     return gtk_text_view_get_buffer(TextView());
+}
+
+GtkTextView* TMemo::TextView() const {
+    return GTK_TEXT_VIEW(TextView_);
+}
+
+std::string TMemo::Text() const {
+    GtkTextIter Start;
+    GtkTextIter End;
+    gtk_text_buffer_get_bounds(Buffer(), &Start, &End);
+    const std::unique_ptr<gchar, decltype(&g_free)> InBuffer(
+        gtk_text_buffer_get_text(Buffer(), &Start, &End, TRUE), &g_free);
+    // The collected lines are handed over by appending them to the buffer's end.
+    return InBuffer.get() + Lines_.Collected();
 }
 
 void TMemo::Clear() {
@@ -93,10 +114,10 @@ void TMemo::BoundsChanged() {
 
 void TMemo::ScrollToCursorLater() {
     if (ScrollSource_ == 0)
-        ScrollSource_ = g_idle_add(&TMemo::ScrollToCursorNow, this);
+        ScrollSource_ = g_idle_add(&TToolkitEntries::ScrollToCursorNow, this);
 }
 
-gboolean TMemo::ScrollToCursorNow(gpointer Self) {
+gboolean TMemo::TToolkitEntries::ScrollToCursorNow(gpointer Self) {
     auto& Memo = *static_cast<TMemo*>(Self);
     Memo.ScrollSource_ = 0;
     Guarded([&] {

@@ -1,48 +1,54 @@
 #pragma once
 
-#include <gtk/gtk.h>
+#include "toolkit/GtkTypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
-class TMemo;
-
-// The memo's text seen as lines: a live view of its buffer. Every line in the buffer ends with
-// LF, so the empty last line of the buffer is not a line of the list.
+// A memo's text seen as lines: a live view of its buffer. A line ends with LF. Text after the
+// last LF, as the user may type it, is an unfinished line and counts as one; an empty remainder
+// after the last LF is no line.
 //
 // Appended lines are collected and reach the buffer in one insert: each insert into the toolkit's
-// buffer has a fixed cost far above that of the text itself. They reach it before anything reads
-// the text, and before control goes back to the toolkit (Guarded flushes), so nothing outside
-// sees the difference, and input can never land between appended lines.
+// buffer has a fixed cost far above that of the text itself. They reach it at the end of the
+// event's dispatch, before control goes back to the toolkit (the guard's end-of-dispatch hook), or
+// earlier through Flush, so input can never land between appended lines. Count and the index
+// operator include the collected lines; the buffer itself holds them only once handed over.
 class TMemoLines {
 public:
-    explicit TMemoLines(TMemo& Memo) : Memo_(Memo) {}
+    // View is the memo's text view; Arrived runs after collected lines reached its buffer.
+    TMemoLines(GtkTextView* View, std::function<void()> Arrived)
+        : View_(View), Arrived_(std::move(Arrived)) {}
     TMemoLines(const TMemoLines&) = delete;
     TMemoLines& operator=(const TMemoLines&) = delete;
     ~TMemoLines();
 
-    [[nodiscard]] std::size_t Count();
+    [[nodiscard]] std::size_t Count() const;
     // Line Index without its line end; throws Exception for an index outside.
-    [[nodiscard]] std::string operator[](std::size_t Index);
+    [[nodiscard]] std::string operator[](std::size_t Index) const;
     // Appends S, followed by LF, at the end of the text and returns the new line's index. The
     // cost does not grow with the text.
     std::size_t Add(std::string_view S);
 
-    // Hands the collected lines to the buffer.
+    // The collected lines, each followed by LF, that the buffer does not hold yet.
+    [[nodiscard]] const std::string& Collected() const { return Pending_; }
+    // Hands the collected lines to the buffer now; for code that works on the buffer itself.
     void Flush();
     // Forgets the collected lines; for a clear.
     void DiscardPending();
 
 private:
     [[nodiscard]] GtkTextBuffer* RawBuffer() const;
+    // The lines of the buffer, not counting the collected ones.
+    [[nodiscard]] std::size_t BufferCount() const;
 
-    TMemo& Memo_;
+    GtkTextView* View_;
+    std::function<void()> Arrived_;
+    // The collected lines, each followed by LF.
     std::string Pending_;
     std::size_t PendingLines_ = 0;
     // The lines that the buffer ended with LF when the collecting began.
     std::size_t BaseLines_ = 0;
 };
-
-// Flushes the collected lines of every memo; Guarded calls it before it returns to the toolkit.
-void FlushPendingLines() noexcept;

@@ -2,38 +2,37 @@
 
 #include "toolkit/DisplayText.h"
 #include "toolkit/GObjectRef.h"
-#include "toolkit/TForm.h"
+
+#include <gtk/gtk.h>
 
 void TSpeedButton::SetCaption(const std::string& Caption) {
     if (Caption == Caption_)
         return;
     Caption_ = Caption;
-    Invalidate();
+    Parent().InvalidateControl(*this);
 }
 
 void TSpeedButton::SetProperty(const TLayoutProperty& Property) {
     if (Property.Name == "Caption")
         SetCaption(StringProperty(*this, Property));
-    else if (Property.Name == "OnClick")
-        OnClick = Parent().FindHandler(IdentProperty(*this, Property));
     else
         TControl::SetProperty(Property);
+}
+
+TNotifyEvent* TSpeedButton::EventProperty(const std::string& Name) {
+    return Name == "OnClick" ? &OnClick : nullptr;
 }
 
 void TSpeedButton::SetState(TState State) {
     if (State == State_)
         return;
     State_ = State;
-    Invalidate();
+    Parent().InvalidateControl(*this);
 }
 
 void TSpeedButton::Click() {
     if (OnClick)
         OnClick(this);
-}
-
-void TSpeedButton::Invalidate() const {
-    Parent().InvalidateArea(GdkRectangle{Left(), Top(), Width(), Height()});
 }
 
 void TSpeedButton::Paint(GdkWindow* Surface, GtkWidget* StyleWidget, const GdkRectangle& Area) const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/TSpeedButtonPointer.h"
+#include "toolkit/GtkTypes.h"
 #include "toolkit/TControl.h"
 
-#include <gtk/gtk.h>
+#include <string>
 
 // A push button without a toolkit widget of its own: the form draws it on its own surface with
 // the theme's button painting and passes it the mouse events over it. It never takes the focus
@@ -20,17 +22,16 @@ public:
     TNotifyEvent OnClick;
 
     void SetProperty(const TLayoutProperty& Property) override;
+    [[nodiscard]] TNotifyEvent* EventProperty(const std::string& Name) override;
 
     // Drawing and input, called by the form.
-    enum class TState { Normal, Hot, Down };
+    using TState = TSpeedButtonPointer::TState;
     [[nodiscard]] TState State() const { return State_; }
     void SetState(TState State);
     void Paint(GdkWindow* Surface, GtkWidget* StyleWidget, const GdkRectangle& Area) const;
     void Click();
 
 private:
-    void Invalidate() const;
-
     std::string Caption_;
     TState State_ = TState::Normal;
 };

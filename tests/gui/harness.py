@@ -86,6 +86,8 @@ MY_IP_BUTTON = layout_rect("SpeedButton1")
 COMPLETE_BUTTON = layout_rect("SpeedButton2")
 QUIT_BUTTON = layout_rect("SpeedButton3")
 TEXT_AREA = layout_rect("Memo1")
+# A point in client coordinates between two buttons, on neither.
+BETWEEN_BUTTONS = ((COMPLETE_BUTTON[0] + COMPLETE_BUTTON[2] + QUIT_BUTTON[0]) // 2, QUIT_BUTTON[1] + QUIT_BUTTON[3] // 2)
 
 # Sanitizer builds start and run several times slower than plain ones.
 WINDOW_TIMEOUT = 30.0
@@ -100,6 +102,17 @@ def screenshot_folder():
     folder = build_path("VESPARIN_SCREENSHOTS")
     os.makedirs(folder, exist_ok=True)
     return folder
+
+
+def program_environment(base, **settings):
+    """The environment for a run of the program: base with settings, and, which only matters
+    for a build with sanitizers, the system libraries' caches, never freed, kept out of the leak
+    report and so out of the exit status."""
+    environment = dict(base, **settings)
+    leak_options = [environment.get("LSAN_OPTIONS", ""), f"suppressions={LEAK_SUPPRESSIONS}",
+                    "print_suppressions=0"]
+    environment["LSAN_OPTIONS"] = ":".join(option for option in leak_options if option)
+    return environment
 
 
 def center(rect):
@@ -253,12 +266,7 @@ class Program:
             # The mount lives as long as the namespace, that is as long as the program.
             command = ["unshare", "-m", "sh", "-c", 'mount --bind "$1" /sbin && shift && exec "$@"', "sh",
                        sbin.path, *command]
-        environment = dict(os.environ, DISPLAY=server.name)
-        # Only matters for a build with sanitizers: keeps the system libraries' caches, never
-        # freed, out of the leak report and so out of the exit status.
-        leak_options = [environment.get("LSAN_OPTIONS", ""), f"suppressions={LEAK_SUPPRESSIONS}",
-                        "print_suppressions=0"]
-        environment["LSAN_OPTIONS"] = ":".join(option for option in leak_options if option)
+        environment = program_environment(os.environ, DISPLAY=server.name)
         try:
             self.process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=self.stderr_file,
@@ -517,11 +525,16 @@ class Program:
             raise AssertionError(f"the crop of {path} has {len(result.stdout)} bytes")
         return result.stdout
 
-    def look(self, rect, state, attempts=5):
+    def look(self, rect, state, attempts=5, pointer_away=True):
         """The pixels of a client rectangle from a settled screenshot saved for the given state.
         On a busy machine a redraw may take longer than the settle time, so the look counts once
-        two screenshots in a row agree."""
-        previous = self._crop(self.settled_screenshot(state), rect)
+        two screenshots in a row agree. With pointer_away false the pointer stays where it is, for
+        looks that depend on it."""
+        if pointer_away:
+            self.move_away()
+        self.sync()
+        time.sleep(SETTLE)
+        previous = self._crop(self.screenshot(state), rect)
         for _ in range(attempts):
             time.sleep(SETTLE)
             current = self._crop(self.screenshot(state), rect)

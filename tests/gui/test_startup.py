@@ -1,16 +1,17 @@
 """The program's start, its window, its input and the ways it ends, in a real X server."""
 
+import os
+import shlex
+import subprocess
 import time
 import unittest
 
 import harness
-from harness import COMPLETE_BUTTON, QUIT_BUTTON, TITLE, WINDOW, center
+from harness import BETWEEN_BUTTONS, QUIT_BUTTON, TITLE, WINDOW, center
 
 LAYOUT_MISSING = ("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "
                   "used. See the global variable RequireDerivedFormResource.")
 
-# Points in client coordinates that lie on no button.
-BETWEEN_BUTTONS = ((COMPLETE_BUTTON[0] + COMPLETE_BUTTON[2] + QUIT_BUTTON[0]) // 2, center(QUIT_BUTTON)[1])
 # A point on the root window outside the program's window.
 OFF_WINDOW = (100, 100)
 
@@ -126,6 +127,21 @@ class TestStartup(harness.WindowTestCase):
         status, stderr = program.wait_exit()
         self.assertEqual(status, 0)
         self.assertEqual(stderr, "")
+
+    def test_display_that_cannot_be_opened_is_named_however_it_was_given(self):
+        missing = ":59999"
+        command = [*shlex.split(os.environ.get("VESPARIN_EMULATOR", "")), harness.build_path("VESPARIN_PROGRAM")]
+        without_display = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        cases = [
+            ("--display", harness.program_environment(without_display), ["--display", missing]),
+            ("DISPLAY", harness.program_environment(without_display, DISPLAY=missing), []),
+        ]
+        for description, environment, arguments in cases:
+            with self.subTest(description):
+                result = subprocess.run([*command, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=harness.EXIT_TIMEOUT)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"cannot open display {missing}", result.stderr.decode(errors="replace"))
 
     def test_typing_lands_in_the_text_area(self):
         program = self.open()

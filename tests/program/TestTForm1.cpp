@@ -63,15 +63,7 @@ protected:
         Application = nullptr;
     }
 
-    std::string MemoText() const {
-        GtkTextIter Start;
-        GtkTextIter End;
-        gtk_text_buffer_get_bounds(Form->Memo1->Buffer(), &Start, &End);
-        gchar* Raw = gtk_text_buffer_get_text(Form->Memo1->Buffer(), &Start, &End, TRUE);
-        std::string Result = Raw;
-        g_free(Raw);
-        return Result;
-    }
+    std::string MemoText() const { return Form->Memo1->Text(); }
 
     // Each output, clicked through Click from Sender, shows its text and leaves the first caption alone.
     void ExpectEachShown(void (TForm1::*Click)(TObject*), TObject* Sender,

@@ -1,13 +1,14 @@
-#include "toolkit/ExceptionGuard.h"
 #include "core/Exceptions.h"
+#include "support/ToolkitTest.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TMemo.h"
-#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,75 @@ TEST_F(ExceptionGuardTest, NothingEscapesWhenTheBodyReturns) {
     Guarded([&] { Ran = true; });
     EXPECT_TRUE(Ran);
     EXPECT_FALSE(App.Terminated());
+}
+
+// What happened in guarded entries, in order.
+std::vector<std::string>& Happened() {
+    static std::vector<std::string> Log;
+    return Log;
+}
+
+void NoteEndOfDispatch() noexcept {
+    Happened().emplace_back("end");
+}
+
+TEST(ExceptionGuardHooksTest, EndOfDispatchRunsAfterTheBodyAndBeforeTheReport) {
+    struct TCase {
+        const char* What;
+        bool Throws;
+        std::vector<std::string> Happened;
+    };
+    const TCase Cases[] = {
+        {"the body returns", false, {"body", "end"}},
+        {"the body throws", true, {"body", "end", "report: kaputt"}},
+    };
+    AtEndOfDispatch(&NoteEndOfDispatch);
+    AtEndOfDispatch(&NoteEndOfDispatch); // a second registration changes nothing
+    const TEscapedExceptionReport Earlier = SetEscapedExceptionReport(
+        [](std::exception_ptr Escaped) { Happened().push_back("report: " + MessageOf(Escaped, "?")); });
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Happened().clear();
+        Guarded([&] {
+            Happened().emplace_back("body");
+            if (Case.Throws)
+                throw Exception("kaputt");
+        });
+        EXPECT_EQ(Happened(), Case.Happened);
+    }
+    SetEscapedExceptionReport(Earlier);
+}
+
+TEST(ExceptionGuardHooksTest, AnApplicationReportsWhileItLivesThenTheEarlierReportIsBack) {
+    RequireToolkit();
+    std::string Reported;
+    const TEscapedExceptionReport Earlier =
+        SetEscapedExceptionReport([&](std::exception_ptr Escaped) { Reported = MessageOf(Escaped, "?"); });
+    { TApplication App; }
+    Guarded([] { throw Exception("kaputt"); });
+    EXPECT_EQ(Reported, "kaputt");
+    SetEscapedExceptionReport(Earlier);
+}
+
+TEST(ExceptionGuardHooksDeathTest, WithoutAWorkingReportTheFailureEndsTheProcess) {
+    // The death test forks (its "fast" style): the "threadsafe" one runs the test program anew,
+    // which qemu-user cannot do for an armhf program.
+    struct TCase {
+        const char* What;
+        TEscapedExceptionReport Report;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {"no report", nullptr, "vesparin: kaputt"},
+        {"the report fails itself", [](std::exception_ptr) { throw Exception("no dialog"); },
+         "vesparin: no dialog"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const TEscapedExceptionReport Earlier = SetEscapedExceptionReport(Case.Report);
+        EXPECT_DEATH(Guarded([] { throw Exception("kaputt"); }), Case.Message);
+        SetEscapedExceptionReport(Earlier);
+    }
 }
 
 } // namespace

@@ -1,11 +1,12 @@
-#include "core/Exceptions.h"
 #include "LayoutText.h"
+#include "core/Exceptions.h"
 #include "core/Resources.h"
+#include "support/ToolkitTest.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
+#include "toolkit/TLayoutBinder.h"
 #include "toolkit/TMemo.h"
 #include "toolkit/TSpeedButton.h"
-#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(TFormTest, LayoutCreatesComponentsFillsFieldsAndConnectsHandlers) {
     TTestForm Form(nullptr);
-    Form.ReadLayout(ParseLayoutText(GoodLayout));
+    TLayoutBinder(Form).Read(ParseLayoutText(GoodLayout));
 
     EXPECT_EQ(Form.Name, "Form1");
     EXPECT_EQ(Form.Caption(), "Test");
@@ -123,6 +124,9 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
         {LayoutWith("Caption = \"Press\"", "Caption = Press"), "Property Caption of Button1 takes a string"},
         {LayoutWith("OnClick = Button1Click", "OnClick = Button2Click"),
          "TTestForm has no handler Button2Click"},
+        {LayoutWith("OnClick = Button1Click", "OnClick = \"Button1Click\""),
+         "Property OnClick of Button1 takes a name"},
+        {LayoutWith("TabOrder = 0", "OnClick = Button1Click"), "Unknown property OnClick of Memo1 (TMemo)"},
         {LayoutWith("Memo1: TMemo", "Memo2: TMemo"), "TTestForm has no field for component Memo2"},
         {LayoutWith("Button1: TSpeedButton", "Button1: TMemo"),
          "Field Button1 of TTestForm cannot hold a TMemo"},
@@ -135,7 +139,7 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
         SCOPED_TRACE(Case.Message);
         TTestForm Form(nullptr);
         try {
-            Form.ReadLayout(ParseLayoutText(Case.Layout));
+            TLayoutBinder(Form).Read(ParseLayoutText(Case.Layout));
             ADD_FAILURE() << "no exception";
         } catch (const EReadError& Failure) {
             EXPECT_NE(std::string(Failure.what()).find(Case.Message), std::string::npos) << Failure.what();
@@ -146,7 +150,7 @@ TEST_F(TFormTest, LayoutErrorsNameWhatIsWrong) {
 TEST_F(TFormTest, EveryFieldMustBeInTheLayout) {
     const std::string Layout = R"(Form1: TTestForm { Button1: TSpeedButton { } })";
     TTestForm Form(nullptr);
-    EXPECT_THROW(Form.ReadLayout(ParseLayoutText(Layout)), EReadError);
+    EXPECT_THROW(TLayoutBinder(Form).Read(ParseLayoutText(Layout)), EReadError);
 }
 
 TEST_F(TFormTest, CreateFormReadsTheResourceNamedAfterTheClass) {
@@ -167,6 +171,27 @@ TEST_F(TFormTest, CreateFormReadsTheResourceNamedAfterTheClass) {
     Reference->Close();
     EXPECT_TRUE(App.Terminated());
     Application = nullptr;
+}
+
+TEST_F(TFormTest, ClosingAFormThatIsNotTheMainFormHidesIt) {
+    const auto Stream = WriteLayoutStream(ParseLayoutText(GoodLayout));
+    RegisterResource(RT_RCDATA, "TTESTFORM", Stream);
+    TApplication App;
+    TTestForm* Main = nullptr;
+    TTestForm* Other = nullptr;
+    App.CreateForm(Main);
+    App.CreateForm(Other);
+    ASSERT_EQ(App.MainForm(), Main);
+    Other->Show();
+    Other->Close();
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(Other->Window())));
+    EXPECT_FALSE(App.Terminated());
+
+    // A form that no application owns has no main form to be.
+    TTestForm Unowned(nullptr);
+    Unowned.Show();
+    Unowned.Close();
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(Unowned.Window())));
 }
 
 TEST_F(TFormTest, MissingLayoutResourceFailsWhenRequired) {
@@ -196,7 +221,7 @@ TEST_F(TFormTest, MissingLayoutResourceGivesAnEmptyFormWhenNotRequired) {
 
 TEST_F(TFormTest, SameCaptionChangesNothing) {
     TTestForm Form(nullptr);
-    Form.ReadLayout(ParseLayoutText(GoodLayout));
+    TLayoutBinder(Form).Read(ParseLayoutText(GoodLayout));
     Form.Show();
     HandlePendingEvents();
     gdk_window_process_all_updates();

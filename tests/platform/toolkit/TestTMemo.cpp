@@ -1,8 +1,8 @@
-#include "toolkit/ExceptionGuard.h"
 #include "core/Exceptions.h"
+#include "support/ToolkitTest.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TMemo.h"
-#include "support/ToolkitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,7 @@ protected:
         Memo = Form->InsertComponent(std::make_unique<TMemo>(*Form));
     }
 
-    std::string Text() const {
-        GtkTextIter Start;
-        GtkTextIter End;
-        gtk_text_buffer_get_bounds(Memo->Buffer(), &Start, &End);
-        gchar* Raw = gtk_text_buffer_get_text(Memo->Buffer(), &Start, &End, TRUE);
-        std::string Result = Raw;
-        g_free(Raw);
-        return Result;
-    }
+    std::string Text() const { return Memo->Text(); }
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> Result;
@@ -118,9 +110,25 @@ TEST_F(TMemoTest, AddAfterAnUnfinishedLineJoinsIt) {
     EXPECT_EQ(Text(), "x\ntypedmore\n");
 }
 
+TEST_F(TMemoTest, ReadingTheLinesHandsNothingOver) {
+    gtk_text_buffer_set_text(Memo->Buffer(), "x\ntyped", -1);
+    Memo->Lines().Add("more");
+    Memo->Lines().Add("b");
+    // Count and the index see the collected lines; the first finishes the unfinished line.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"x", "typedmore", "b"}));
+    EXPECT_EQ(Text(), "x\ntypedmore\nb\n");
+    EXPECT_THROW((void)Memo->Lines()[3], Exception);
+    EXPECT_EQ(gtk_text_buffer_get_char_count(Memo->Buffer()), 7) << "a reader handed the lines over";
+
+    Memo->Lines().Flush();
+    EXPECT_EQ(gtk_text_buffer_get_char_count(Memo->Buffer()), 14);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"x", "typedmore", "b"}));
+}
+
 TEST_F(TMemoTest, CursorEndsAfterTheLastLine) {
     Memo->Lines().Add("a");
     Memo->Lines().Add("b");
+    Memo->Lines().Flush();
     GtkTextIter Cursor;
     gtk_text_buffer_get_iter_at_mark(Memo->Buffer(), &Cursor, gtk_text_buffer_get_insert(Memo->Buffer()));
     EXPECT_TRUE(gtk_text_iter_is_end(&Cursor));
