@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TComponent.h"
+#include "toolkit/TApplicationIcon.h"
 #include "toolkit/TForm.h"
 
 #include <exception>
@@ -14,8 +15,9 @@ public:
 
     [[nodiscard]] std::string ClassName() const override { return "TApplication"; }
 
-    // Loads the icon group MAINICON as the default icon of every window; without one there is
-    // no icon and nothing is said.
+    // Finds and checks the icon group MAINICON, the icon of every window without one of its own;
+    // without one there is no icon and nothing is said. The windows get it once the main form is
+    // on the screen (TApplicationIcon).
     void Initialize();
 
     // Creates a form of class T owned by the application, stores it in Reference and reads its
@@ -23,7 +25,8 @@ public:
     // half-built form is destroyed, Reference is emptied and the failure goes on to the caller.
     template <class T> void CreateForm(T*& Reference);
 
-    // Shows the main form and runs the event loop until Terminate.
+    // Shows the main form, hands the icon over once it is mapped, and runs the event loop until
+    // Terminate.
     void Run();
     void Terminate() { Terminated_ = true; }
     [[nodiscard]] bool Terminated() const { return Terminated_; }
@@ -39,6 +42,7 @@ public:
 
 private:
     TForm* MainForm_ = nullptr;
+    TApplicationIcon Icon_;
     bool Terminated_ = false;
     int ExitCode_ = 0;
 };
