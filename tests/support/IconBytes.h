@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exceptions.h"
+#include "core/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +88,37 @@ inline TBytes TwoByTwoBitmap() {
     return MakeBitmap(2, 2, TwoByTwoBgra, TwoByTwoMask);
 }
 
+// Registers MAINICON listing Bitmap (1x1) as image 7 and then Png (2x2) as image 3: the directory's
+// order, not the numbers', is the images' order.
+inline void RegisterBitmapThenPng(const TBytes& Bitmap, const TBytes& Png) {
+    RegisterResource(RT_GROUP_ICON, "MAINICON",
+                     MakeDirectory({{1, 1, static_cast<std::uint32_t>(Bitmap.size()), 7},
+                                    {2, 2, static_cast<std::uint32_t>(Png.size()), 3}}));
+    RegisterResource(RT_ICON, "3", Png);
+    RegisterResource(RT_ICON, "7", Bitmap);
+}
+
 // One way of damaging valid bytes, and a word the resulting error must mention.
 struct TDamage {
     const char* What;
     std::function<void(TBytes&)> Damage;
     const char* Mentions;
+};
+
+// Faults of a PNG's header and chunks that are found before it is decoded; the IHDR is the first
+// chunk, so its fields are at the same places in every PNG.
+inline const TDamage PngHeaderDamage[] = {
+    {"signature only", [](TBytes& B) { B.resize(8); }, "IHDR"},
+    {"no IHDR first", [](TBytes& B) { B[12] = 'X'; }, "IHDR"},
+    {"width 257",
+     [](TBytes& B) {
+         B[18] = 1;
+         B[19] = 1;
+     },
+     "width"},
+    {"huge height", [](TBytes& B) { B[20] = 0x7f; }, "height"},
+    {"zero width", [](TBytes& B) { B[19] = 0; }, "width"},
+    {"no IEND", [](TBytes& B) { B.erase(B.end() - 12, B.end()); }, "cut short"},
 };
 
 // Each damaged copy of Valid must be rejected by Read with EInvalidGraphic naming the fault.

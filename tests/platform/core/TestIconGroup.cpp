@@ -111,24 +111,15 @@ TEST(IconHeaderTest, ReadsKindAndSize) {
 }
 
 TEST(IconHeaderTest, RejectsMalformedPngHeaders) {
+    const TBytes Valid = MakePngChunks(2, 2);
+    const auto Read = [](const TBytes& Png) { return ReadIconImageHeader(Png); };
+    ExpectEachRejected(Valid, PngHeaderDamage, Read);
     const TDamage Cases[] = {
-        {"signature only", [](TBytes& B) { B.resize(8); }, "IHDR"},
-        {"no IHDR first", [](TBytes& B) { B[12] = 'X'; }, "IHDR"},
         {"IHDR of another length", [](TBytes& B) { B[11] = 12; }, "IHDR"},
-        {"width 257",
-         [](TBytes& B) {
-             B[18] = 1;
-             B[19] = 1;
-         },
-         "width"},
-        {"huge height", [](TBytes& B) { B[20] = 0x7f; }, "height"},
-        {"zero width", [](TBytes& B) { B[19] = 0; }, "width"},
         {"cut in a chunk", [](TBytes& B) { B.erase(B.end() - 14, B.end()); }, "cut short"},
-        {"no IEND", [](TBytes& B) { B.erase(B.end() - 12, B.end()); }, "cut short"},
         {"chunk longer than the image", [](TBytes& B) { B[33] = 0xff; }, "cut short"},
     };
-    ExpectEachRejected(MakePngChunks(2, 2), Cases,
-                       [](const TBytes& Png) { return ReadIconImageHeader(Png); });
+    ExpectEachRejected(Valid, Cases, Read);
 }
 
 TEST(IconBitmapTest, DecodesTopDownRgbaKeepingAlpha) {
@@ -259,11 +250,7 @@ TEST_F(IconGroupTest, MissingGroupGivesNoImages) {
 TEST_F(IconGroupTest, FindsImagesInDirectoryOrder) {
     const TBytes Png = MakePngChunks(2, 2);
     const TBytes Bitmap = MakeBitmap(1, 1, {1, 2, 3, 4}, {0, 0, 0, 0});
-    RegisterResource(RT_GROUP_ICON, "MAINICON",
-                     MakeDirectory({{1, 1, static_cast<std::uint32_t>(Bitmap.size()), 7},
-                                    {2, 2, static_cast<std::uint32_t>(Png.size()), 3}}));
-    RegisterResource(RT_ICON, "3", Png);
-    RegisterResource(RT_ICON, "7", Bitmap);
+    RegisterBitmapThenPng(Bitmap, Png);
 
     const std::vector<TIconGroupImage> Images = FindIconGroup("MAINICON");
     ASSERT_EQ(Images.size(), 2u);

@@ -80,22 +80,13 @@ TEST(IconPngTest, GivesOpaqueAlphaWithoutAlphaChannel) {
 
 TEST(IconPngTest, RejectsMalformedPngs) {
     const TBytes Valid = MakePng(2, 2, true, TwoByTwoRgba);
+    const auto Decode = [](const TBytes& Png) { return DecodeIconImage(Png); };
+    ExpectEachRejected(Valid, PngHeaderDamage, Decode);
     const TDamage Cases[] = {
-        {"signature only", [](TBytes& B) { B.resize(8); }, "IHDR"},
-        {"no IHDR first", [](TBytes& B) { B[12] = 'X'; }, "IHDR"},
-        {"width 257",
-         [](TBytes& B) {
-             B[18] = 1;
-             B[19] = 1;
-         },
-         "width"},
-        {"huge height", [](TBytes& B) { B[20] = 0x7f; }, "height"},
-        {"zero width", [](TBytes& B) { B[19] = 0; }, "width"},
         {"cut in the pixel data", [](TBytes& B) { B.erase(B.end() - 20, B.end()); }, "cut short"},
-        {"no IEND", [](TBytes& B) { B.erase(B.end() - 12, B.end()); }, "cut short"},
         {"damaged header checksum", [](TBytes& B) { B[29] ^= 0xff; }, "PNG"},
     };
-    ExpectEachRejected(Valid, Cases, [](const TBytes& Png) { return DecodeIconImage(Png); });
+    ExpectEachRejected(Valid, Cases, Decode);
 }
 
 // Every prefix and every single damaged byte of a valid image must decode or be rejected cleanly,
@@ -125,11 +116,7 @@ protected:
 TEST_F(IconGroupPixbufTest, DecodesImagesInDirectoryOrder) {
     const TBytes Png = MakePng(2, 2, true, TwoByTwoRgba);
     const TBytes Bitmap = MakeBitmap(1, 1, {1, 2, 3, 4}, {0, 0, 0, 0});
-    RegisterResource(RT_GROUP_ICON, "MAINICON",
-                     MakeDirectory({{1, 1, static_cast<std::uint32_t>(Bitmap.size()), 7},
-                                    {2, 2, static_cast<std::uint32_t>(Png.size()), 3}}));
-    RegisterResource(RT_ICON, "3", Png);
-    RegisterResource(RT_ICON, "7", Bitmap);
+    RegisterBitmapThenPng(Bitmap, Png);
 
     const std::vector<TGObjectRef<GdkPixbuf>> Pixbufs =
         DecodeIconGroup("MAINICON", FindIconGroup("MAINICON"));
