@@ -1,8 +1,10 @@
 // Command run: a command through TProcess exactly as the main window runs the network
 // configuration command, against a minimal posix_spawn, read and waitpid of the same command;
-// first with a short output, then with 64 MiB. Then the peak memory of reading the large output
-// into a text list, each reader measured in a process of its own.
+// first with a short output kept in one string, then with 64 MiB, where the bound is the pipe
+// alone: the output read into one reused buffer and dropped. Then the peak memory of reading the
+// large output into a text list, each reader measured in a process of its own.
 
+#include "ProcessFigures.h"
 #include "SystemError.h"
 #include "TBenchReport.h"
 #include "TSamples.h"
@@ -15,7 +17,6 @@
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -113,17 +114,6 @@ double TimeMinimally(const std::vector<std::string>& Command, TKeep Keep = TKeep
     return Watch.Seconds();
 }
 
-// The highest resident memory of this process so far, in bytes.
-std::size_t PeakResident() {
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    while (std::getline(Status, Line)) {
-        if (Line.starts_with("VmHWM:"))
-            return std::stoull(Line.substr(6)) * 1024;
-    }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
-}
-
 // Run in a child of its own (--peak): how much the highest resident memory grows while Reader
 // reads the output of the command line.
 int MeasurePeak(std::string_view Reader, const std::string& CommandLine) {
@@ -167,16 +157,13 @@ int main(int Argc, char** Argv) try {
     Report.Note("command: " + Long);
     const std::string OutputSize = TBenchReport::Format({static_cast<double>(Bytes), TUnit::Bytes});
     const int Repetitions = Quick ? 3 : 15;
-    Report.Ratio("Command run, " + OutputSize,
+    // TProcess also keeps the output, in memory fresh from the system, and splits it into lines;
+    // the ratio shows what that costs beyond the pipe.
+    Report.Ratio("Command run, " + OutputSize + ", against the pipe alone",
                  Compare(
                      Repetitions, [&] { return TimeThroughTProcess(Long); },
-                     [&, Command = Words(Long)] { return TimeMinimally(Command); }),
-                 1.1);
-    TSamples Dropped;
-    for (int I = 0; I < Repetitions; ++I)
-        Dropped.Add(TimeMinimally(Words(Long), TKeep::Nothing));
-    Report.Note("  the pipe alone, the output read and dropped: " +
-                TBenchReport::Format({Dropped.Median(), TUnit::Seconds}));
+                     [&, Command = Words(Long)] { return TimeMinimally(Command, TKeep::Nothing); }),
+                 2.5);
 
     const auto Ours = static_cast<double>(PeakInFreshProcess("tprocess", Long));
     const auto Minimal = static_cast<double>(PeakInFreshProcess("minimal", Long));

@@ -1,14 +1,15 @@
-// Reads arbitrary bytes as an icon group directory and decodes them as an icon image. Both may
-// reject them only with EInvalidGraphic, and what they accept must be within an icon's limits.
+// Reads arbitrary bytes as an icon group directory and as an icon image: its header, and the
+// pixels when it is a bitmap. Each may reject them only with EInvalidGraphic, and what they accept
+// must be within an icon's limits. A bitmap is decoded into memory of exactly the size the header
+// asks for, so that AddressSanitizer sees any write beyond it.
 
 #include "FuzzCheck.h"
 #include "core/Exceptions.h"
-#include "toolkit/IconGroup.h"
-
-#include <glib.h>
+#include "core/IconGroup.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -19,13 +20,6 @@ bool IsSide(int Side) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // GLib and GdkPixbuf report misuse, such as a loader dropped without being closed, only as a
-    // critical or a warning on the terminal; here it stops the run.
-    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const TResourceBytes Bytes(Data, Size);
@@ -40,13 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                       "a directory entry's size is outside 1 to 256");
     }
 
-    const auto Image = FuzzOnly<EInvalidGraphic>("DecodeIconImage", [&] { return DecodeIconImage(Bytes); });
-    if (Image) {
-        FuzzCheck(IsSide(Image->Width) && IsSide(Image->Height),
-                  "a decoded image's size is outside 1 to 256");
-        FuzzCheck(Image->Rgba.size() ==
-                      static_cast<std::size_t>(Image->Width) * static_cast<std::size_t>(Image->Height) * 4,
-                  "a decoded image's pixels do not match its size");
-    }
+    const auto Header =
+        FuzzOnly<EInvalidGraphic>("ReadIconImageHeader", [&] { return ReadIconImageHeader(Bytes); });
+    if (Header)
+        FuzzCheck(IsSide(Header->Width) && IsSide(Header->Height), "an image's size is outside 1 to 256");
+
+    // Rows padded by a few bytes, as a toolkit's pixel memory may be.
+    const std::size_t Stride = Header ? static_cast<std::size_t>(Header->Width) * 4 + Size % 8 : 0;
+    std::vector<std::uint8_t> Pixels(Header ? IconPixelBytes(*Header, Stride) : 0);
+    const auto Decoded = FuzzOnly<EInvalidGraphic>("DecodeIconBitmap", [&] {
+        DecodeIconBitmap(Bytes, Pixels, Stride);
+        return true;
+    });
+    FuzzCheck(Decoded.has_value() == (Header && Header->Kind == TIconImageKind::Bitmap),
+              "the bitmap decoder and the header reader disagree on whether the bytes are a bitmap");
     return 0;
 }

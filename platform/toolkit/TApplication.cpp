@@ -1,29 +1,12 @@
 #include "toolkit/TApplication.h"
 
 #include "core/Exceptions.h"
-#include "toolkit/GObjectRef.h"
-#include "toolkit/IconGroup.h"
 
 #include <gtk/gtk.h>
-
-#include <algorithm>
-#include <utility>
-#include <vector>
 
 TApplication* Application = nullptr;
 
 namespace {
-
-TGObjectRef<GdkPixbuf> PixbufOf(const TIconImage& Image) {
-    TGObjectRef<GdkPixbuf> Pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, Image.Width, Image.Height));
-    const int Stride = gdk_pixbuf_get_rowstride(Pixbuf.Get());
-    guchar* Pixels = gdk_pixbuf_get_pixels(Pixbuf.Get());
-    const auto RowBytes = static_cast<std::size_t>(Image.Width) * 4;
-    for (int Row = 0; Row < Image.Height; ++Row)
-        std::copy_n(Image.Rgba.data() + static_cast<std::size_t>(Row) * RowBytes, RowBytes,
-                    Pixels + static_cast<std::ptrdiff_t>(Row) * Stride);
-    return Pixbuf;
-}
 
 enum TErrorChoice : gint { GoOn = 1, EndProgram = 2 };
 
@@ -38,21 +21,14 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    std::vector<TGObjectRef<GdkPixbuf>> Pixbufs;
-    for (const auto& Image : LoadIconGroup("MAINICON"))
-        Pixbufs.push_back(PixbufOf(Image));
-    if (Pixbufs.empty())
-        return;
-    GList* List = nullptr;
-    for (const auto& Pixbuf : Pixbufs)
-        List = g_list_append(List, Pixbuf.Get());
-    gtk_window_set_default_icon_list(List); // takes its own references
-    g_list_free(List);
+    Icon_.Load("MAINICON");
 }
 
 void TApplication::Run() {
-    if (MainForm_ != nullptr && ShowMainForm)
+    const bool Shown = MainForm_ != nullptr && ShowMainForm;
+    if (Shown)
         MainForm_->Show();
+    Icon_.HandOverOnceMapped(Shown ? MainForm_->Window() : nullptr);
     // A pass handles what is pending; only then, and only if nobody asked to stop, it waits.
     // Every toolkit entry into our code is guarded itself, so nothing escapes into the loop.
     while (true) {

@@ -2,6 +2,7 @@
 
 #include "core/TComponent.h"
 #include "toolkit/ExceptionGuard.h"
+#include "toolkit/TApplicationIcon.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLayoutBinder.h"
 
@@ -18,8 +19,9 @@ public:
 
     [[nodiscard]] std::string ClassName() const override { return "TApplication"; }
 
-    // Loads the icon group MAINICON as the default icon of every window; without one there is
-    // no icon and nothing is said.
+    // Finds and checks the icon group MAINICON, the icon of every window without one of its own;
+    // without one there is no icon and nothing is said. The windows get it once the main form is
+    // on the screen (TApplicationIcon).
     void Initialize();
 
     // Creates a form of class T owned by the application, stores it in Reference and reads its
@@ -27,7 +29,8 @@ public:
     // half-built form is destroyed, Reference is emptied and the failure goes on to the caller.
     template <class T> void CreateForm(T*& Reference);
 
-    // Shows the main form and runs the event loop until Terminate.
+    // Shows the main form, hands the icon over once it is mapped, and runs the event loop until
+    // Terminate.
     void Run();
     void Terminate() override { Terminated_ = true; }
     [[nodiscard]] bool Terminated() const { return Terminated_; }
@@ -45,6 +48,7 @@ public:
 private:
     TEscapedExceptionReport EarlierReport_;
     TForm* MainForm_ = nullptr;
+    TApplicationIcon Icon_;
     bool Terminated_ = false;
     int ExitCode_ = 0;
 };

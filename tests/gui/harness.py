@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-from Xlib import X, XK, Xatom
+from Xlib import X, XK, Xatom, Xutil
 from Xlib import error as xerror
 from Xlib import display as xdisplay
 from Xlib.ext import xtest
@@ -370,6 +370,23 @@ class Program:
             sizes.append((width, height))
             index += 2 + width * height
         return sizes
+
+    def wait_for_icon(self, timeout=WINDOW_TIMEOUT):
+        """Waits until the window carries an icon in _NET_WM_ICON, which comes a moment after the
+        map, and returns its sizes."""
+        deadline = time.monotonic() + timeout
+        while not (sizes := self.icon_sizes()):
+            if not self.running():
+                raise AssertionError("no icon came: " + self._describe_end())
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no icon came within {timeout} s of the map")
+            time.sleep(0.02)
+        return sizes
+
+    def has_icon_pixmap(self):
+        """Whether the window's WM_HINTS name an old-style icon pixmap."""
+        hints = self.window.get_wm_hints()
+        return hints is not None and bool(hints.flags & Xutil.IconPixmapHint)
 
     def to_root(self, x, y):
         left, top, _, _ = self.geometry()

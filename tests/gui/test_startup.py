@@ -44,8 +44,10 @@ class TestStartup(harness.WindowTestCase):
 
     def test_icon_carries_six_sizes(self):
         program = self.open()
-        self.assertEqual(sorted(program.icon_sizes(), reverse=True),
+        self.assertEqual(sorted(program.wait_for_icon(), reverse=True),
                          [(size, size) for size in (256, 128, 64, 48, 32, 16)])
+        # The pictures alone: no old-style pixmap is drawn from the largest of them.
+        self.assertFalse(program.has_icon_pixmap())
 
     def test_beenden_and_the_close_request_end_with_success(self):
         ways = [
@@ -122,6 +124,11 @@ class TestStartup(harness.WindowTestCase):
     def test_without_icon_starts_normally_without_icon(self):
         program = self.open("VESPARIN_WITHOUT_ICON")
         self.assert_window_as_laid_out(program)
+        # The icon comes in idle time after the map; by the time the program has answered and
+        # then had a while to itself, one would be there.
+        program.sync()
+        time.sleep(harness.SETTLE)
+        program.sync()
         self.assertEqual(program.icon_sizes(), [])
         program.click(*center(QUIT_BUTTON))
         status, stderr = program.wait_exit()

@@ -1,14 +1,10 @@
-#include "toolkit/IconGroup.h"
+#include "core/IconGroup.h"
 
 #include "core/Exceptions.h"
-#include "toolkit/GObjectRef.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
-#include <cstddef>
 #include <cstring>
+#include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -43,49 +39,6 @@ bool IsPng(TResourceBytes Image) {
            std::memcmp(Image.data(), PngSignature, sizeof PngSignature) == 0;
 }
 
-// Owns a GError that a GLib call may set.
-class TErrorOwner {
-public:
-    TErrorOwner() = default;
-    TErrorOwner(const TErrorOwner&) = delete;
-    TErrorOwner& operator=(const TErrorOwner&) = delete;
-    ~TErrorOwner() {
-        if (Error_)
-            g_error_free(Error_);
-    }
-
-    [[nodiscard]] GError** Out() { return &Error_; }
-    [[nodiscard]] std::string Message() const {
-        return Error_ && Error_->message ? Error_->message : "unknown error";
-    }
-
-private:
-    GError* Error_ = nullptr;
-};
-
-// A pixbuf loader must be closed before its last reference goes, even when loading failed, or
-// GdkPixbuf warns about it; this owner closes it if the decoder did not get that far.
-class TLoaderOwner {
-public:
-    explicit TLoaderOwner(GdkPixbufLoader* Loader) : Loader_(Loader) {}
-    TLoaderOwner(const TLoaderOwner&) = delete;
-    TLoaderOwner& operator=(const TLoaderOwner&) = delete;
-    ~TLoaderOwner() {
-        if (!Closed_)
-            gdk_pixbuf_loader_close(Loader_.Get(), nullptr);
-    }
-
-    [[nodiscard]] GdkPixbufLoader* Get() const { return Loader_.Get(); }
-    [[nodiscard]] bool Close(GError** Error) {
-        Closed_ = true;
-        return gdk_pixbuf_loader_close(Loader_.Get(), Error);
-    }
-
-private:
-    TGObjectRef<GdkPixbufLoader> Loader_;
-    bool Closed_ = false;
-};
-
 [[noreturn]] void ThrowInvalid(const std::string& Message) {
     throw EInvalidGraphic(Message);
 }
@@ -110,70 +63,40 @@ void CheckPngIsWhole(TResourceBytes Image) {
     }
 }
 
-TIconImage DecodePng(TResourceBytes Image) {
-    // The size is checked before decoding, so that a damaged or hostile image cannot make the
-    // loader allocate a huge pixel buffer. The first chunk of a PNG is always a 13-byte IHDR.
+TIconImageHeader ReadPngHeader(TResourceBytes Image) {
+    // The size is checked before anything decodes the image, so that a damaged or hostile image
+    // cannot make a decoder allocate a huge pixel buffer. The first chunk of a PNG is always a
+    // 13-byte IHDR.
     constexpr std::size_t IhdrEnd = 8 + 8 + 8;
     if (Image.size() < IhdrEnd || ReadBigEndianU32(Image, 8) != 13 ||
         std::memcmp(Image.data() + 12, "IHDR", 4) != 0)
         ThrowInvalid("The PNG icon image has no IHDR chunk after its signature.");
-    CheckSide("width", ReadBigEndianU32(Image, 16));
-    CheckSide("height", ReadBigEndianU32(Image, 20));
+    const std::uint32_t Width = ReadBigEndianU32(Image, 16);
+    const std::uint32_t Height = ReadBigEndianU32(Image, 20);
+    CheckSide("width", Width);
+    CheckSide("height", Height);
     CheckPngIsWhole(Image);
-
-    TErrorOwner Error;
-    GdkPixbufLoader* NewLoader = gdk_pixbuf_loader_new_with_type("png", Error.Out());
-    if (!NewLoader)
-        ThrowInvalid("PNG icon images cannot be decoded: " + Error.Message());
-    TLoaderOwner Loader(NewLoader);
-    if (!gdk_pixbuf_loader_write(Loader.Get(), Image.data(), Image.size(), Error.Out()))
-        ThrowInvalid("The PNG icon image cannot be decoded: " + Error.Message());
-    if (!Loader.Close(Error.Out()))
-        ThrowInvalid("The PNG icon image cannot be decoded: " + Error.Message());
-
-    // The loader keeps its own reference to the pixbuf.
-    GdkPixbuf* Pixbuf = gdk_pixbuf_loader_get_pixbuf(Loader.Get());
-    if (!Pixbuf)
-        ThrowInvalid("The PNG icon image holds no picture.");
-    int Channels = gdk_pixbuf_get_n_channels(Pixbuf);
-    bool HasAlpha = gdk_pixbuf_get_has_alpha(Pixbuf);
-    if (gdk_pixbuf_get_colorspace(Pixbuf) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(Pixbuf) != 8 || Channels != (HasAlpha ? 4 : 3))
-        ThrowInvalid("The PNG icon image was decoded to an unexpected pixel format.");
-
-    TIconImage Result;
-    Result.Width = gdk_pixbuf_get_width(Pixbuf);
-    Result.Height = gdk_pixbuf_get_height(Pixbuf);
-    CheckSide("width", Result.Width);
-    CheckSide("height", Result.Height);
-    const std::size_t Width = static_cast<std::size_t>(Result.Width);
-    const std::size_t Stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(Pixbuf));
-    const guchar* Pixels = gdk_pixbuf_read_pixels(Pixbuf);
-    Result.Rgba.resize(Width * static_cast<std::size_t>(Result.Height) * 4);
-    std::uint8_t* Out = Result.Rgba.data();
-    for (int Y = 0; Y < Result.Height; ++Y) {
-        const guchar* Row = Pixels + static_cast<std::size_t>(Y) * Stride;
-        for (std::size_t X = 0; X < Width; ++X) {
-            const guchar* Pixel = Row + X * static_cast<std::size_t>(Channels);
-            *Out++ = Pixel[0];
-            *Out++ = Pixel[1];
-            *Out++ = Pixel[2];
-            *Out++ = HasAlpha ? Pixel[3] : 255;
-        }
-    }
-    return Result;
+    return {TIconImageKind::Png, static_cast<int>(Width), static_cast<int>(Height)};
 }
 
-TIconImage DecodeBitmap(TResourceBytes Image) {
+// The layout of a checked bitmap's pixels and mask.
+struct TBitmapLayout {
+    std::size_t Width;
+    std::size_t Height;
+    std::size_t PixelBytes;
+    std::size_t MaskStride;
+};
+
+TBitmapLayout ReadBitmapLayout(TResourceBytes Image) {
     if (Image.size() < BitmapHeaderSize)
         ThrowInvalid("The icon bitmap is " + std::to_string(Image.size()) +
                      " bytes long, shorter than its 40-byte header.");
-    std::uint32_t HeaderSize = ReadU32(Image, 0);
-    std::int32_t Width = ReadI32(Image, 4);
-    std::int32_t DoubledHeight = ReadI32(Image, 8);
-    std::uint16_t Planes = ReadU16(Image, 12);
-    std::uint16_t BitCount = ReadU16(Image, 14);
-    std::uint32_t Compression = ReadU32(Image, 16);
+    const std::uint32_t HeaderSize = ReadU32(Image, 0);
+    const std::int32_t Width = ReadI32(Image, 4);
+    const std::int32_t DoubledHeight = ReadI32(Image, 8);
+    const std::uint16_t Planes = ReadU16(Image, 12);
+    const std::uint16_t BitCount = ReadU16(Image, 14);
+    const std::uint32_t Compression = ReadU32(Image, 16);
 
     if (HeaderSize != BitmapHeaderSize)
         ThrowInvalid("The icon bitmap's header size is " + std::to_string(HeaderSize) + ", not 40.");
@@ -184,7 +107,7 @@ TIconImage DecodeBitmap(TResourceBytes Image) {
         ThrowInvalid("The icon bitmap's height of " + std::to_string(DoubledHeight) + " is not positive.");
     if (DoubledHeight % 2 != 0)
         ThrowInvalid("The icon bitmap's doubled height of " + std::to_string(DoubledHeight) + " is odd.");
-    std::int32_t Height = DoubledHeight / 2;
+    const std::int32_t Height = DoubledHeight / 2;
     CheckSide("height", Height);
     if (Planes != 1)
         ThrowInvalid("The icon bitmap has " + std::to_string(Planes) + " planes, not 1.");
@@ -196,8 +119,8 @@ TIconImage DecodeBitmap(TResourceBytes Image) {
                      "); only uncompressed ones are supported.");
 
     // Both sides are at most 256 here, so none of these sizes can overflow.
-    const std::size_t W = static_cast<std::size_t>(Width);
-    const std::size_t H = static_cast<std::size_t>(Height);
+    const auto W = static_cast<std::size_t>(Width);
+    const auto H = static_cast<std::size_t>(Height);
     const std::size_t PixelBytes = W * H * 4;
     const std::size_t MaskStride = (W + 31) / 32 * 4;
     const std::size_t MaskBytes = MaskStride * H;
@@ -209,42 +132,7 @@ TIconImage DecodeBitmap(TResourceBytes Image) {
     if (Available - PixelBytes < MaskBytes)
         ThrowInvalid("The icon bitmap's mask is " + std::to_string(Available - PixelBytes) +
                      " bytes long; it needs " + std::to_string(MaskBytes) + ".");
-
-    const std::uint8_t* Pixels = Image.data() + BitmapHeaderSize;
-    const std::uint8_t* Mask = Pixels + PixelBytes;
-    // Older icons leave every alpha byte 0 and say what is transparent only in the mask.
-    bool UseMask = true;
-    for (std::size_t At = 3; At < PixelBytes; At += 4) {
-        if (Pixels[At] != 0) {
-            UseMask = false;
-            break;
-        }
-    }
-
-    TIconImage Result;
-    Result.Width = Width;
-    Result.Height = Height;
-    Result.Rgba.resize(PixelBytes);
-    std::uint8_t* Out = Result.Rgba.data();
-    for (std::size_t Y = 0; Y < H; ++Y) {
-        // Bitmap rows run bottom to top.
-        const std::size_t SourceRow = H - 1 - Y;
-        const std::uint8_t* Row = Pixels + SourceRow * W * 4;
-        const std::uint8_t* MaskRow = Mask + SourceRow * MaskStride;
-        for (std::size_t X = 0; X < W; ++X) {
-            const std::uint8_t* Bgra = Row + X * 4;
-            *Out++ = Bgra[2];
-            *Out++ = Bgra[1];
-            *Out++ = Bgra[0];
-            if (UseMask) {
-                bool Transparent = (MaskRow[X / 8] >> (7 - X % 8)) & 1;
-                *Out++ = Transparent ? 0 : 255;
-            } else {
-                *Out++ = Bgra[3];
-            }
-        }
-    }
-    return Result;
+    return {W, H, PixelBytes, MaskStride};
 }
 
 } // namespace
@@ -253,9 +141,9 @@ std::vector<TIconDirEntry> ReadIconDirectory(TResourceBytes Group) {
     if (Group.size() < DirectoryHeaderSize)
         ThrowInvalid("The icon group is " + std::to_string(Group.size()) +
                      " bytes long, shorter than its 6-byte header.");
-    std::uint16_t Reserved = ReadU16(Group, 0);
-    std::uint16_t Type = ReadU16(Group, 2);
-    std::uint16_t Count = ReadU16(Group, 4);
+    const std::uint16_t Reserved = ReadU16(Group, 0);
+    const std::uint16_t Type = ReadU16(Group, 2);
+    const std::uint16_t Count = ReadU16(Group, 4);
     if (Reserved != 0)
         ThrowInvalid("The icon group's reserved field is " + std::to_string(Reserved) + ", not 0.");
     if (Type != 1)
@@ -285,36 +173,85 @@ std::vector<TIconDirEntry> ReadIconDirectory(TResourceBytes Group) {
     return Entries;
 }
 
-TIconImage DecodeIconImage(TResourceBytes Image) {
-    return IsPng(Image) ? DecodePng(Image) : DecodeBitmap(Image);
+TIconImageHeader ReadIconImageHeader(TResourceBytes Image) {
+    if (IsPng(Image))
+        return ReadPngHeader(Image);
+    const TBitmapLayout Layout = ReadBitmapLayout(Image);
+    return {TIconImageKind::Bitmap, static_cast<int>(Layout.Width), static_cast<int>(Layout.Height)};
 }
 
-std::vector<TIconImage> LoadIconGroup(std::string_view Name) {
-    std::optional<TResourceBytes> Group = FindResource(RT_GROUP_ICON, Name);
+std::size_t IconPixelBytes(const TIconImageHeader& Header, std::size_t Stride) {
+    return (static_cast<std::size_t>(Header.Height) - 1) * Stride +
+           static_cast<std::size_t>(Header.Width) * 4;
+}
+
+void DecodeIconBitmap(TResourceBytes Image, std::span<std::uint8_t> Pixels, std::size_t Stride) {
+    if (IsPng(Image))
+        ThrowInvalid("The icon image is a PNG, not a bitmap.");
+    const TBitmapLayout Layout = ReadBitmapLayout(Image);
+    const std::size_t W = Layout.Width;
+    const std::size_t H = Layout.Height;
+    if (Stride < W * 4 || Pixels.size() < (H - 1) * Stride + W * 4)
+        throw std::length_error("the pixel memory is too small for a " + std::to_string(W) + "x" +
+                                std::to_string(H) + " icon image");
+
+    const std::uint8_t* Source = Image.data() + BitmapHeaderSize;
+    const std::uint8_t* Mask = Source + Layout.PixelBytes;
+    // Older icons leave every alpha byte 0 and say what is transparent only in the mask.
+    bool UseMask = true;
+    for (std::size_t At = 3; At < Layout.PixelBytes; At += 4) {
+        if (Source[At] != 0) {
+            UseMask = false;
+            break;
+        }
+    }
+
+    for (std::size_t Y = 0; Y < H; ++Y) {
+        // Bitmap rows run bottom to top.
+        const std::size_t SourceRow = H - 1 - Y;
+        const std::uint8_t* Row = Source + SourceRow * W * 4;
+        const std::uint8_t* MaskRow = Mask + SourceRow * Layout.MaskStride;
+        std::uint8_t* Out = Pixels.data() + Y * Stride;
+        for (std::size_t X = 0; X < W; ++X) {
+            const std::uint8_t* Bgra = Row + X * 4;
+            *Out++ = Bgra[2];
+            *Out++ = Bgra[1];
+            *Out++ = Bgra[0];
+            if (UseMask) {
+                const bool Transparent = (MaskRow[X / 8] >> (7 - X % 8)) & 1;
+                *Out++ = Transparent ? 0 : 255;
+            } else {
+                *Out++ = Bgra[3];
+            }
+        }
+    }
+}
+
+std::vector<TIconGroupImage> FindIconGroup(std::string_view Name) {
+    const std::optional<TResourceBytes> Group = FindResource(RT_GROUP_ICON, Name);
     if (!Group)
         return {};
-    const std::string GroupName(Name);
-    std::vector<TIconImage> Images;
+    std::vector<TIconGroupImage> Images;
     try {
         for (const TIconDirEntry& Entry : ReadIconDirectory(*Group)) {
             const std::string Id = std::to_string(Entry.Id);
-            std::optional<TResourceBytes> Data = FindResource(RT_ICON, Id);
+            const std::optional<TResourceBytes> Data = FindResource(RT_ICON, Id);
             if (!Data)
                 ThrowInvalid("Its image " + Id + " is not in the program.");
-            TIconImage Image;
+            TIconImageHeader Header;
             try {
-                Image = DecodeIconImage(*Data);
+                Header = ReadIconImageHeader(*Data);
             } catch (const EInvalidGraphic& Error) {
                 ThrowInvalid("Image " + Id + ": " + Error.what());
             }
-            if (Image.Width != Entry.Width || Image.Height != Entry.Height)
-                ThrowInvalid("Its image " + Id + " is " + std::to_string(Image.Width) + "x" +
-                             std::to_string(Image.Height) + " pixels, but the group says " +
+            if (Header.Width != Entry.Width || Header.Height != Entry.Height)
+                ThrowInvalid("Its image " + Id + " is " + std::to_string(Header.Width) + "x" +
+                             std::to_string(Header.Height) + " pixels, but the group says " +
                              std::to_string(Entry.Width) + "x" + std::to_string(Entry.Height) + ".");
-            Images.push_back(std::move(Image));
+            Images.push_back({Entry, Header, *Data});
         }
     } catch (const EInvalidGraphic& Error) {
-        ThrowInvalid("The icon \"" + GroupName + "\" cannot be loaded. " + Error.what());
+        ThrowInvalid("The icon \"" + std::string(Name) + "\" cannot be loaded. " + Error.what());
     }
     return Images;
 }
