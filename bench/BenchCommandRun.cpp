@@ -3,13 +3,14 @@
 // first with a short output, then with 64 MiB. Then the peak memory of reading the large output
 // into a text list, each reader measured in a process of its own.
 
-#include "SystemError.h"
 #include "TBenchReport.h"
 #include "TSamples.h"
-#include "TSpawnFileActions.h"
+#include "core/ESystemError.h"
 #include "core/THandle.h"
 #include "core/TProcess.h"
+#include "core/TSpawnFileActions.h"
 #include "core/TStringList.h"
+#include "core/TSystemCalls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +80,7 @@ std::string RunMinimally(const std::vector<std::string>& Command, TKeep Keep = T
     std::string Failure;
     char Chunk[64 * 1024];
     for (;;) {
-        const ssize_t Got = ::read(ReadEnd.Get(), Chunk, sizeof Chunk);
-        if (Got < 0 && errno == EINTR)
-            continue;
+        const ssize_t Got = ReadUninterrupted(ReadEnd.Get(), Chunk, sizeof Chunk);
         if (Got < 0)
             Failure = ESystemError("read").what();
         if (Got <= 0)

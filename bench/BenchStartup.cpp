@@ -2,10 +2,10 @@
 // real program against a bare GTK+ 2 program that builds the same widgets. Each run starts the
 // program, waits for the map, then kills and reaps it and waits until its window is gone.
 
-#include "SystemError.h"
 #include "TBenchReport.h"
 #include "TSamples.h"
-#include "TSpawnFileActions.h"
+#include "core/ESystemError.h"
+#include "core/TSpawnFileActions.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
