@@ -1,7 +1,9 @@
 #include "core/Exceptions.h"
 #include "core/TProcess.h"
 #include "core/TStringList.h"
+#include "support/OpenDescriptors.h"
 #include "support/StringListEntries.h"
+#include "support/TFakeSystemCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,13 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using TLines = std::vector<std::string>;
-
-std::size_t OpenDescriptors() {
-    std::size_t Count = 0;
-    for ([[maybe_unused]] const fs::directory_entry& Entry : fs::directory_iterator("/proc/self/fd"))
-        ++Count;
-    return Count;
-}
 
 // Sets PATH for one scope.
 class TPathGuard {
@@ -319,4 +315,117 @@ TEST_F(TProcessTest, ChildStartsWithDefaultSignals) {
     // qemu-user shows them under other numbers.
     constexpr std::uint64_t Classic = (std::uint64_t{1} << 31) - 1;
     EXPECT_EQ(std::stoull(Lines[1].substr(8), nullptr, 16) & Classic, 0U) << Lines[1];
+}
+
+// Every failure a run can meet, brought about by a stand-in for the system calls, and what the
+// caller then has: the exception that reaches it, if any, and the lines read. In every case the
+// child, if it was started, is reaped and no descriptor is left open.
+TEST_F(TProcessTest, EachFailureOfARun) {
+    using TCall = TFaults::TCall;
+    enum class TThrown { Nothing, EProcess, NoMemory };
+    const std::string ThreeLines = "printf 'one\\ntwo\\nthree\\n'; exit 3";
+    const struct {
+        const char* What;
+        std::string Body;
+        TFaults Faults;
+        TThrown Thrown;
+        std::string Message;
+        TLines Expected;
+        int Exit;
+    } Cases[] = {
+        {"reads interrupted by a signal are repeated",
+         ThreeLines,
+         {.InterruptedReads = 3},
+         TThrown::Nothing,
+         "",
+         {"one", "two", "three"},
+         3},
+        {"a read error ends the data silently",
+         ThreeLines,
+         {.ReadErrorAfter = 8},
+         TThrown::Nothing,
+         "",
+         {"one", "two"},
+         -1},
+        {"waits interrupted by a signal are repeated",
+         ThreeLines,
+         {.InterruptedWaits = 2},
+         TThrown::Nothing,
+         "",
+         {"one", "two", "three"},
+         3},
+        {"no pipe",
+         ThreeLines,
+         {.Failing = TCall::Pipe2, .Error = EMFILE},
+         TThrown::EProcess,
+         "pipe2: " + std::string(std::strerror(EMFILE)),
+         {},
+         -1},
+        {"no null device",
+         ThreeLines,
+         {.Failing = TCall::Open, .Error = ENOENT},
+         TThrown::EProcess,
+         "open(/dev/null): " + std::string(std::strerror(ENOENT)),
+         {},
+         -1},
+        {"no child",
+         ThreeLines,
+         {.Failing = TCall::Spawn, .Error = EAGAIN},
+         TThrown::EProcess,
+         "posix_spawn: " + std::string(std::strerror(EAGAIN)),
+         {},
+         -1},
+        // More than the first buffer holds, so that it has to grow.
+        {"no memory while reading",
+         "yes 0123456789abcdef | head -c 300000",
+         {.NoMemoryAfter = 1},
+         TThrown::NoMemory,
+         "",
+         {},
+         -1},
+        // The whole output read; the entries get room for one and cannot grow.
+        {"no memory while splitting",
+         ThreeLines,
+         {.NoMemoryAfter = 14, .AllocationsThen = 1},
+         TThrown::NoMemory,
+         "",
+         {"one"},
+         3},
+    };
+    const std::size_t Before = OpenDescriptors();
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const std::string Path = Script("child", Case.Body);
+        TStringList List;
+        TThrown Thrown = TThrown::Nothing;
+        std::string Message;
+        {
+            TFakeSystemCalls Calls(Case.Faults);
+            TProcess Process;
+            Process.CommandLine = Path;
+            Process.Options.Include(TProcessOption::poUsePipes);
+            try {
+                Process.Execute();
+                List.LoadFromStream(Process.Output());
+                Process.WaitOnExit();
+            } catch (const EProcess& Failure) {
+                Thrown = TThrown::EProcess;
+                Message = Failure.Message();
+            } catch (const std::bad_alloc&) {
+                Thrown = TThrown::NoMemory;
+            }
+            Process.WaitOnExit();
+            EXPECT_EQ(Calls.Faults.InterruptedReads, 0) << "not every interruption came";
+            EXPECT_EQ(Calls.Faults.InterruptedWaits, 0) << "not every interruption came";
+            if (Case.Exit >= 0) {
+                EXPECT_TRUE(WIFEXITED(Process.ExitStatus())) << Process.ExitStatus();
+                EXPECT_EQ(WEXITSTATUS(Process.ExitStatus()), Case.Exit);
+            }
+        }
+        EXPECT_EQ(Thrown, Case.Thrown);
+        EXPECT_NE(Message.find(Case.Message), std::string::npos) << Message;
+        EXPECT_EQ(Entries(List), Case.Expected);
+        EXPECT_TRUE(NoChildLeft());
+        EXPECT_EQ(OpenDescriptors(), Before);
+    }
 }
