@@ -193,12 +193,14 @@ TEST_F(TForm1Test, LargeOutputIsListedCompletely) {
 // memory runs out the first button shows "Fehler" and the list keeps what was split before
 // (nothing, when it ran out while reading); a read error just ends the output.
 TEST_F(TForm1Test, EachFailureOfTheRun) {
-    using TCall = TFaults::TCall;
+    using enum TFaults::TCall;
     std::vector<std::string> All;
     std::istringstream Output(TwoInterfaces);
     for (std::string Line; std::getline(Output, Line);)
         All.push_back(Line);
     const std::vector<std::string> First = {All.front()};
+    // The whole output has been read once so many bytes have come.
+    const std::size_t Whole = TwoInterfaces.size();
     const struct {
         const char* What;
         TFaults Faults;
@@ -208,14 +210,11 @@ TEST_F(TForm1Test, EachFailureOfTheRun) {
         {"reads interrupted", {.InterruptedReads = 2}, "Meine IP", All},
         {"a read error after the first line", {.ReadErrorAfter = All.front().size() + 1}, "Meine IP", First},
         {"waits interrupted", {.InterruptedWaits = 2}, "Meine IP", All},
-        {"no pipe", {.Failing = TCall::Pipe2, .Error = EMFILE}, "Fehler", {}},
-        {"no null device", {.Failing = TCall::Open, .Error = ENOENT}, "Fehler", {}},
-        {"no child", {.Failing = TCall::Spawn, .Error = EAGAIN}, "Fehler", {}},
+        {"no pipe", {.Failing = Pipe2, .Error = EMFILE}, "Fehler", {}},
+        {"no null device", {.Failing = Open, .Error = ENOENT}, "Fehler", {}},
+        {"no child", {.Failing = Spawn, .Error = EAGAIN}, "Fehler", {}},
         {"no memory while reading", {.NoMemoryAfter = 0}, "Fehler", {}},
-        {"no memory while splitting",
-         {.NoMemoryAfter = TwoInterfaces.size(), .AllocationsThen = 1},
-         "Fehler",
-         First},
+        {"no memory while splitting", {.NoMemoryAfter = Whole, .AllocationsThen = 1}, "Fehler", First},
     };
     WriteFakeIfconfig(PrintExactly(TwoInterfaces));
     for (const auto& Case : Cases) {

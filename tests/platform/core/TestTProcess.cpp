@@ -321,83 +321,41 @@ TEST_F(TProcessTest, ChildStartsWithDefaultSignals) {
 // caller then has: the exception that reaches it, if any, and the lines read. In every case the
 // child, if it was started, is reaped and no descriptor is left open.
 TEST_F(TProcessTest, EachFailureOfARun) {
-    using TCall = TFaults::TCall;
-    enum class TThrown { Nothing, EProcess, NoMemory };
-    const std::string ThreeLines = "printf 'one\\ntwo\\nthree\\n'; exit 3";
+    using enum TFaults::TCall;
+    enum class TThrown { Nothing, ProcessError, NoMemory };
+    using enum TThrown;
+    const TLines All = {"one", "two", "three"};
+    // An output the list's first buffer cannot hold, so that it has to grow.
+    const char* const MoreThanTheFirstBuffer = "yes 0123456789 | head -c 300000";
     const struct {
         const char* What;
-        std::string Body;
         TFaults Faults;
         TThrown Thrown;
-        std::string Message;
         TLines Expected;
+        // The child's exit status; -1 where there is none or it does not matter.
         int Exit;
+        // The failed call, which the message names with the reason for its error.
+        std::string Call = "";
+        // What the child runs, when not the script that prints All and exits with 3.
+        const char* Body = nullptr;
     } Cases[] = {
-        {"reads interrupted by a signal are repeated",
-         ThreeLines,
-         {.InterruptedReads = 3},
-         TThrown::Nothing,
-         "",
-         {"one", "two", "three"},
-         3},
-        {"a read error ends the data silently",
-         ThreeLines,
-         {.ReadErrorAfter = 8},
-         TThrown::Nothing,
-         "",
-         {"one", "two"},
-         -1},
-        {"waits interrupted by a signal are repeated",
-         ThreeLines,
-         {.InterruptedWaits = 2},
-         TThrown::Nothing,
-         "",
-         {"one", "two", "three"},
-         3},
-        {"no pipe",
-         ThreeLines,
-         {.Failing = TCall::Pipe2, .Error = EMFILE},
-         TThrown::EProcess,
-         "pipe2: " + std::string(std::strerror(EMFILE)),
-         {},
-         -1},
-        {"no null device",
-         ThreeLines,
-         {.Failing = TCall::Open, .Error = ENOENT},
-         TThrown::EProcess,
-         "open(/dev/null): " + std::string(std::strerror(ENOENT)),
-         {},
-         -1},
-        {"no child",
-         ThreeLines,
-         {.Failing = TCall::Spawn, .Error = EAGAIN},
-         TThrown::EProcess,
-         "posix_spawn: " + std::string(std::strerror(EAGAIN)),
-         {},
-         -1},
-        // More than the first buffer holds, so that it has to grow.
-        {"no memory while reading",
-         "yes 0123456789abcdef | head -c 300000",
-         {.NoMemoryAfter = 1},
-         TThrown::NoMemory,
-         "",
-         {},
-         -1},
+        {"reads interrupted by a signal are repeated", {.InterruptedReads = 3}, Nothing, All, 3},
+        {"a read error ends the data silently", {.ReadErrorAfter = 8}, Nothing, {"one", "two"}, -1},
+        {"waits interrupted by a signal are repeated", {.InterruptedWaits = 2}, Nothing, All, 3},
+        {"no pipe", {.Failing = Pipe2, .Error = EMFILE}, ProcessError, {}, -1, "pipe2"},
+        {"no null device", {.Failing = Open, .Error = ENOENT}, ProcessError, {}, -1, "open(/dev/null)"},
+        {"no child", {.Failing = Spawn, .Error = EAGAIN}, ProcessError, {}, -1, "posix_spawn"},
+        {"no memory while reading", {.NoMemoryAfter = 1}, NoMemory, {}, -1, "", MoreThanTheFirstBuffer},
         // The whole output read; the entries get room for one and cannot grow.
-        {"no memory while splitting",
-         ThreeLines,
-         {.NoMemoryAfter = 14, .AllocationsThen = 1},
-         TThrown::NoMemory,
-         "",
-         {"one"},
-         3},
+        {"no memory while splitting", {.NoMemoryAfter = 14, .AllocationsThen = 1}, NoMemory, {"one"}, 3},
     };
     const std::size_t Before = OpenDescriptors();
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.What);
-        const std::string Path = Script("child", Case.Body);
+        const std::string Path =
+            Script("child", Case.Body != nullptr ? Case.Body : "printf 'one\\ntwo\\nthree\\n'; exit 3");
         TStringList List;
-        TThrown Thrown = TThrown::Nothing;
+        TThrown Thrown = Nothing;
         std::string Message;
         {
             TFakeSystemCalls Calls(Case.Faults);
@@ -409,10 +367,10 @@ TEST_F(TProcessTest, EachFailureOfARun) {
                 List.LoadFromStream(Process.Output());
                 Process.WaitOnExit();
             } catch (const EProcess& Failure) {
-                Thrown = TThrown::EProcess;
+                Thrown = ProcessError;
                 Message = Failure.Message();
             } catch (const std::bad_alloc&) {
-                Thrown = TThrown::NoMemory;
+                Thrown = NoMemory;
             }
             Process.WaitOnExit();
             EXPECT_EQ(Calls.Faults.InterruptedReads, 0) << "not every interruption came";
@@ -423,7 +381,10 @@ TEST_F(TProcessTest, EachFailureOfARun) {
             }
         }
         EXPECT_EQ(Thrown, Case.Thrown);
-        EXPECT_NE(Message.find(Case.Message), std::string::npos) << Message;
+        if (!Case.Call.empty()) {
+            const std::string Named = Case.Call + ": " + std::strerror(Case.Faults.Error);
+            EXPECT_NE(Message.find(Named), std::string::npos) << Message;
+        }
         EXPECT_EQ(Entries(List), Case.Expected);
         EXPECT_TRUE(NoChildLeft());
         EXPECT_EQ(OpenDescriptors(), Before);
