@@ -4,10 +4,10 @@
 #include <spawn.h>
 #include <sys/types.h>
 
-// The system calls of the process launcher and the text list, and the memory of the text list's
-// buffers, behind one small interface. Current() is the real thing, which calls the functions of
-// those names and nothing more. A test installs a stand-in that lets a call fail or be interrupted,
-// and so walks every failure path without breaking the machine.
+// The system calls of the process launcher, the text list and the start-up's standard descriptors,
+// and the memory of the text list's buffers, behind one small interface. The real one calls the
+// functions of those names and nothing more; it is in use unless a test has installed a stand-in
+// that lets a call fail or be interrupted, to walk every failure path without breaking the machine.
 class TSystemCalls {
 public:
     constexpr TSystemCalls() = default;

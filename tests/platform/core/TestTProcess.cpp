@@ -1,3 +1,4 @@
+#include "core/ESystemError.h"
 #include "core/Exceptions.h"
 #include "core/TProcess.h"
 #include "core/TStringList.h"
@@ -382,7 +383,7 @@ TEST_F(TProcessTest, EachFailureOfARun) {
         }
         EXPECT_EQ(Thrown, Case.Thrown);
         if (!Case.Call.empty()) {
-            const std::string Named = Case.Call + ": " + std::strerror(Case.Faults.Error);
+            const std::string Named = ESystemError::Text(Case.Call, Case.Faults.Error);
             EXPECT_NE(Message.find(Named), std::string::npos) << Message;
         }
         EXPECT_EQ(Entries(List), Case.Expected);
