@@ -2,8 +2,9 @@
 
 XServer starts Xvfb and holds one connection to it. Program starts the built program on that
 server, optionally inside a private mount namespace whose /sbin is a FakeSbin and whose /dev may be
-empty, or with its standard error closed, and offers what a test needs: the window, its geometry and icon, pointer clicks and keys through XTest, the text
-area's text (read through the clipboard), screenshots and crops of them, and the exit status.
+empty, or with its standard error closed, and offers what a test needs: the window, its geometry
+and icon, pointer clicks and keys through XTest, the text area's text (read through the
+clipboard), screenshots and crops of them, and the exit status.
 """
 
 import os
@@ -224,7 +225,7 @@ class Program:
             if empty_dev:
                 mounts.append("mount -t tmpfs none /dev")
             command = ["unshare", "-m", "sh", "-c", " && ".join([*mounts, 'exec "$@"']), "sh", *command]
-        environment = dict(os.environ, DISPLAY=server.name, **(environment or {}))
+        environment = {**os.environ, "DISPLAY": server.name, **(environment or {})}
         # Only matters for a build with sanitizers: keeps the system libraries' caches, never
         # freed, out of the leak report and so out of the exit status.
         leak_options = [environment.get("LSAN_OPTIONS", ""), f"suppressions={LEAK_SUPPRESSIONS}",
