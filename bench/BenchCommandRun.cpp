@@ -5,13 +5,14 @@
 // large output into a text list, each reader measured in a process of its own.
 
 #include "ProcessFigures.h"
-#include "SystemError.h"
 #include "TBenchReport.h"
 #include "TSamples.h"
-#include "TSpawnFileActions.h"
+#include "core/ESystemError.h"
 #include "core/THandle.h"
 #include "core/TProcess.h"
+#include "core/TSpawnFileActions.h"
 #include "core/TStringList.h"
+#include "core/TSystemCalls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,9 +81,7 @@ std::string RunMinimally(const std::vector<std::string>& Command, TKeep Keep = T
     std::string Failure;
     char Chunk[64 * 1024];
     for (;;) {
-        const ssize_t Got = ::read(ReadEnd.Get(), Chunk, sizeof Chunk);
-        if (Got < 0 && errno == EINTR)
-            continue;
+        const ssize_t Got = ReadUninterrupted(ReadEnd.Get(), Chunk, sizeof Chunk);
         if (Got < 0)
             Failure = ESystemError("read").what();
         if (Got <= 0)

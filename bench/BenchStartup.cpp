@@ -5,10 +5,10 @@
 // window manager then finds on the window: the sizes in _NET_WM_ICON, and whether WM_HINTS name
 // an old-style icon pixmap.
 
-#include "SystemError.h"
 #include "TBenchReport.h"
 #include "TSamples.h"
-#include "TSpawnFileActions.h"
+#include "core/ESystemError.h"
+#include "core/TSpawnFileActions.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

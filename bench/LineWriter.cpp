@@ -1,8 +1,8 @@
 // Writes ifconfig-like lines to standard output for the command-run benchmark: "--lines N" writes
 // the first N lines, "--bytes N" exactly N bytes of lines.
 
-#include "SystemError.h"
 #include "TIfconfigText.h"
+#include "core/ESystemError.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "ProcessFigures.h"
 
-#include "SystemError.h"
+#include "core/ESystemError.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -1,20 +1,16 @@
 #include "BuildFiles.h"
 
-#include "core/Exceptions.h"
+#include "core/ESystemError.h"
 #include "core/THandle.h"
+#include "core/TSystemCalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
-
-[[noreturn]] void FailSystemCall(const std::string& Call) {
-    throw Exception(Call + ": " + std::strerror(errno));
-}
 
 // A temporary file beside the output that is removed again unless it was renamed into place.
 class TTemporaryOutput {
@@ -25,11 +21,11 @@ public:
         const std::string Template = Path_;
         File_ = THandle(::mkstemp(Path_.data()));
         if (!File_.IsOpen())
-            FailSystemCall("mkstemp(" + Template + ")");
+            throw ESystemError("mkstemp(" + Template + ")");
         Created_ = true;
         // mkstemp makes the file private; a build output is as readable as any other.
         if (::fchmod(File_.Get(), 0644) != 0)
-            FailSystemCall("fchmod(" + Path_ + ")");
+            throw ESystemError("fchmod(" + Path_ + ")");
     }
     TTemporaryOutput(const TTemporaryOutput&) = delete;
     TTemporaryOutput& operator=(const TTemporaryOutput&) = delete;
@@ -46,7 +42,7 @@ public:
             if (Count < 0) {
                 if (errno == EINTR)
                     continue;
-                FailSystemCall("write(" + Path_ + ")");
+                throw ESystemError("write(" + Path_ + ")");
             }
             Done += static_cast<std::size_t>(Count);
         }
@@ -55,9 +51,9 @@ public:
     void Commit() {
         // A failing close can be the first report of a failed write, so it is checked here.
         if (::close(File_.Release()) != 0)
-            FailSystemCall("close(" + Path_ + ")");
+            throw ESystemError("close(" + Path_ + ")");
         if (::rename(Path_.c_str(), FinalPath_.c_str()) != 0)
-            FailSystemCall("rename(" + Path_ + ", " + FinalPath_ + ")");
+            throw ESystemError("rename(" + Path_ + ", " + FinalPath_ + ")");
         Created_ = false;
     }
 
@@ -79,16 +75,13 @@ void Replace(const std::string& Path, const char* Data, std::size_t Size) {
 std::string ReadWholeFile(const std::string& Path) {
     THandle File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!File.IsOpen())
-        FailSystemCall("open(" + Path + ")");
+        throw ESystemError("open(" + Path + ")");
     std::string Text;
     char Buffer[65536];
     for (;;) {
-        const ssize_t Count = ::read(File.Get(), Buffer, sizeof Buffer);
-        if (Count < 0) {
-            if (errno == EINTR)
-                continue;
-            FailSystemCall("read(" + Path + ")");
-        }
+        const ssize_t Count = ReadUninterrupted(File.Get(), Buffer, sizeof Buffer);
+        if (Count < 0)
+            throw ESystemError("read(" + Path + ")");
         if (Count == 0)
             return Text;
         Text.append(Buffer, static_cast<std::size_t>(Count));

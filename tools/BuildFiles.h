@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-// File access for the build-time tools. Each failure throws Exception naming the call, the path
+// File access for the build-time tools. Each failure throws ESystemError naming the call, the path
 // and the system's reason.
 
 [[nodiscard]] std::string ReadWholeFile(const std::string& Path);

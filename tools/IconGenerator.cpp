@@ -12,6 +12,7 @@
 // this code, so every build writes the same bytes.
 
 #include "BuildFiles.h"
+#include "core/ESystemError.h"
 
 #include <cairo.h>
 
@@ -34,7 +35,7 @@ namespace {
 
 void MakeFolder(const std::string& Path) {
     if (::mkdir(Path.c_str(), 0755) < 0 && errno != EEXIST)
-        throw std::runtime_error("mkdir(" + Path + "): " + std::strerror(errno));
+        throw ESystemError("mkdir(" + Path + ")");
 }
 
 // Owners of the Cairo objects.

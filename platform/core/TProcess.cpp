@@ -1,12 +1,15 @@
 #include "core/TProcess.h"
 
+#include "core/ESystemError.h"
 #include "core/Exceptions.h"
+#include "core/TSpawnAttributes.h"
+#include "core/TSpawnFileActions.h"
+#include "core/TSystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
@@ -27,18 +30,8 @@ constexpr int ExitedWith(int Code) {
 // What a program that cannot be executed exits with, as shells report it.
 constexpr int CannotExecute = 127;
 
-std::string ErrorText(int Error) {
-    return std::strerror(Error);
-}
-
 [[noreturn]] void Fail(const std::string& Program, const std::string& Reason) {
     throw EProcess("Cannot run " + Program + ": " + Reason);
-}
-
-// Throws unless a posix_spawn helper, which returns its error number, succeeded.
-void Check(const std::string& Program, const char* Call, int Error) {
-    if (Error != 0)
-        Fail(Program, std::string(Call) + " failed: " + ErrorText(Error));
 }
 
 std::vector<std::string> SplitAtBlanks(std::string_view Line) {
@@ -58,7 +51,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view Line) {
 std::string WhyNoProgramFile(const std::string& Path) {
     struct stat Info {};
     if (::stat(Path.c_str(), &Info) != 0)
-        return "stat: " + ErrorText(errno);
+        return ESystemError::Text("stat");
     if (S_ISDIR(Info.st_mode))
         return "it is a directory";
     if (!S_ISREG(Info.st_mode))
@@ -115,35 +108,21 @@ bool IsExecFailure(int Error) {
     return false;
 }
 
-class TFileActions {
-public:
-    explicit TFileActions(const std::string& Program) {
-        Check(Program, "posix_spawn_file_actions_init", posix_spawn_file_actions_init(&Actions_));
-    }
-    TFileActions(const TFileActions&) = delete;
-    TFileActions& operator=(const TFileActions&) = delete;
-    ~TFileActions() { posix_spawn_file_actions_destroy(&Actions_); }
-
-    posix_spawn_file_actions_t* Get() { return &Actions_; }
-
-private:
-    posix_spawn_file_actions_t Actions_{};
-};
-
-class TSpawnAttributes {
-public:
-    explicit TSpawnAttributes(const std::string& Program) {
-        Check(Program, "posix_spawnattr_init", posix_spawnattr_init(&Attributes_));
-    }
-    TSpawnAttributes(const TSpawnAttributes&) = delete;
-    TSpawnAttributes& operator=(const TSpawnAttributes&) = delete;
-    ~TSpawnAttributes() { posix_spawnattr_destroy(&Attributes_); }
-
-    posix_spawnattr_t* Get() { return &Attributes_; }
-
-private:
-    posix_spawnattr_t Attributes_{};
-};
+// The null device for the child's standard input and error output. Opened here rather than in the
+// child, so that failing to open it is a failure to start the child: glibc would report a child's
+// failed open like a failed exec. Kept above 2, so that setting up the child's standard
+// descriptors cannot overwrite it.
+THandle OpenNullDevice() {
+    THandle Null(TSystemCalls::Current().Open("/dev/null", O_RDWR | O_CLOEXEC));
+    if (!Null.IsOpen())
+        throw ESystemError("open(/dev/null)");
+    if (Null.Get() > STDERR_FILENO)
+        return Null;
+    THandle Above(::fcntl(Null.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!Above.IsOpen())
+        throw ESystemError("fcntl(F_DUPFD_CLOEXEC)");
+    return Above;
+}
 
 // Without a pipe there is nothing to read; this stream is at its end from the start.
 THandleStream NoOutput(-1);
@@ -160,46 +139,51 @@ void TProcess::Execute() {
     std::vector<std::string> Words = SplitAtBlanks(CommandLine);
     if (Words.empty())
         throw EProcess("Cannot run a program: the command line is empty");
-    const std::string& Name = Words.front();
+    const std::string Name = Words.front();
     if (Running())
         Fail(Name, "the child process started before has not been waited for");
     OutputStream_.reset();
     OutputPipe_.Close();
     ExitStatus_ = -1;
+    try {
+        Start(Words);
+    } catch (const ESystemError& Failure) {
+        Fail(Name, Failure.Message());
+    }
+}
 
-    const std::string Program = LocateProgram(Name);
+void TProcess::Start(std::vector<std::string>& Words) {
+    const std::string Program = LocateProgram(Words.front());
+    TSystemCalls& Calls = TSystemCalls::Current();
 
     THandle ReadEnd;
     THandle WriteEnd;
-    TFileActions Actions(Name);
+    THandle Null;
+    TSpawnFileActions Actions;
     if (Options.Contains(TProcessOption::poUsePipes)) {
         int Ends[2];
-        if (::pipe2(Ends, O_CLOEXEC) != 0)
-            Fail(Name, "pipe2 failed: " + ErrorText(errno));
+        if (Calls.Pipe2(Ends, O_CLOEXEC) != 0)
+            throw ESystemError("pipe2");
         ReadEnd = THandle(Ends[0]);
         WriteEnd = THandle(Ends[1]);
+        Null = OpenNullDevice();
         // Standard output first: the write end may itself be 0 or 2 when ours were closed. A dup2
         // onto itself clears FD_CLOEXEC in glibc, so the write end survives even as descriptor 1.
-        Check(Name, "posix_spawn_file_actions_adddup2",
-              posix_spawn_file_actions_adddup2(Actions.Get(), WriteEnd.Get(), STDOUT_FILENO));
-        Check(Name, "posix_spawn_file_actions_addopen",
-              posix_spawn_file_actions_addopen(Actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0));
-        Check(Name, "posix_spawn_file_actions_addopen",
-              posix_spawn_file_actions_addopen(Actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0));
+        Actions.AddDup2(WriteEnd.Get(), STDOUT_FILENO);
+        Actions.AddDup2(Null.Get(), STDIN_FILENO);
+        Actions.AddDup2(Null.Get(), STDERR_FILENO);
     }
     // Closes descriptors of ours that lack FD_CLOEXEC too, so the child gets only 0, 1 and 2.
-    Check(Name, "posix_spawn_file_actions_addclosefrom_np",
-          posix_spawn_file_actions_addclosefrom_np(Actions.Get(), STDERR_FILENO + 1));
+    Actions.AddCloseFrom(STDERR_FILENO + 1);
 
-    TSpawnAttributes Attributes(Name);
+    TSpawnAttributes Attributes;
     sigset_t Signals;
     sigemptyset(&Signals);
-    Check(Name, "posix_spawnattr_setsigmask", posix_spawnattr_setsigmask(Attributes.Get(), &Signals));
+    Attributes.SetSignalMask(Signals);
     // Every signal to its default: what we ignore or handle is no concern of the child's.
     sigfillset(&Signals);
-    Check(Name, "posix_spawnattr_setsigdefault", posix_spawnattr_setsigdefault(Attributes.Get(), &Signals));
-    Check(Name, "posix_spawnattr_setflags",
-          posix_spawnattr_setflags(Attributes.Get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    Attributes.SetDefaultSignals(Signals);
+    Attributes.SetFlags(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char*> Argv;
     Argv.reserve(Words.size() + 1);
@@ -209,13 +193,13 @@ void TProcess::Execute() {
 
     pid_t Child = -1;
     const int Error =
-        ::posix_spawn(&Child, Program.c_str(), Actions.Get(), Attributes.Get(), Argv.data(), environ);
+        Calls.Spawn(&Child, Program.c_str(), Actions.Get(), Attributes.Get(), Argv.data(), environ);
     // Our copy of the write end goes at once, so the read end sees the end of the data when the
     // child closes its copy.
     WriteEnd.Close();
     if (Error != 0) {
         if (!IsExecFailure(Error))
-            throw EProcess("Cannot create child process (posix_spawn): " + ErrorText(Error));
+            throw ESystemError("posix_spawn", Error);
         ExitStatus_ = ExitedWith(CannotExecute);
     } else {
         Pid_ = Child;
@@ -246,7 +230,7 @@ void TProcess::Reap() {
     int Status = 0;
     pid_t Result;
     do
-        Result = ::waitpid(Pid_, &Status, 0);
+        Result = TSystemCalls::Current().WaitPid(Pid_, &Status, 0);
     while (Result < 0 && errno == EINTR);
     // ECHILD means someone else reaped the child (or SIGCHLD is ignored): it has ended, with a
     // status nobody can know, so ExitStatus stays -1.

@@ -6,8 +6,17 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
-enum class TProcessOption { poUsePipes, poWaitOnExit };
+enum class TProcessOption {
+    // The child's standard output is a pipe read through Output(); its standard input and error
+    // output are the null device.
+    poUsePipes,
+    // There so that a caller can ask for a complete run; it changes nothing, since every child is
+    // waited for anyway, after its output has been read (a wait inside Execute would stall a child
+    // whose output fills the pipe).
+    poWaitOnExit,
+};
 
 class TProcessOptions {
 public:
@@ -24,7 +33,8 @@ private:
 // standard output is a pipe read through Output(); its standard input and error output are the
 // null device. The child inherits the environment and the current directory, starts with
 // default signal dispositions and an empty signal mask, and gets no other descriptor of ours.
-// A started child is always reaped: by WaitOnExit, or at the latest by the destructor.
+// A started child is always reaped: by WaitOnExit, or at the latest by the destructor. The system
+// calls go through TSystemCalls::Current(); a wait interrupted by a signal is repeated.
 class TProcess {
 public:
     TProcess();
@@ -35,9 +45,10 @@ public:
     std::string CommandLine;
     TProcessOptions Options;
 
-    // Starts the child. Throws EProcess when the pipe or the child cannot be created, or when
-    // there is no program file at the path (a directory is none). A file that exists but cannot
-    // be executed gives a child that has ended with status 127 and written nothing.
+    // Starts the child. Throws EProcess when the pipe, the null device or the child cannot be
+    // had, or when there is no program file at the path (a directory is none); the message names
+    // the failed call and its reason. A file that exists but cannot be executed gives a child
+    // that has ended with status 127 and written nothing.
     void Execute();
     // The child's standard output; valid after Execute with poUsePipes, until WaitOnExit. At any
     // other time it is a stream at its end.
@@ -51,6 +62,7 @@ public:
     [[nodiscard]] int ExitStatus() const { return ExitStatus_; }
 
 private:
+    void Start(std::vector<std::string>& Words);
     void Reap();
 
     pid_t Pid_ = -1;

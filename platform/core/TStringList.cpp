@@ -122,12 +122,18 @@ void TStringList::LoadFromStream(TStream& Stream) {
 
 void TStringList::SetText(std::string_view Text) {
     const char* const Own = Data_.data();
-    if (std::less_equal<>()(Own, Text.data()) && std::less<>()(Text.data(), Own + Data_.size())) {
-        // Text is part of our own buffer: copied out before the buffer is overwritten.
-        std::string Copy(Text);
-        Data_ = std::move(Copy);
-    } else {
-        Data_.assign(Text);
+    try {
+        if (std::less_equal<>()(Own, Text.data()) && std::less<>()(Text.data(), Own + Data_.size())) {
+            // Text is part of our own buffer: copied out before the buffer is overwritten.
+            TText Copy(Text);
+            Data_ = std::move(Copy);
+        } else {
+            Data_.assign(Text);
+        }
+    } catch (...) {
+        // Out of memory while the text is copied in: empty, as after a failed read.
+        Clear();
+        throw;
     }
     Split();
 }
@@ -175,25 +181,21 @@ void TStringList::Split() {
         }
         return At;
     };
-    try {
-        std::size_t At = SearchBlocks(0, std::min(Size, SampleSize));
-        if (At > 0 && At < Size) {
-            // An eighth more than the sample suggests, but never more than one entry per four bytes:
-            // a guess too small costs a growth, one too large only address space.
-            const double Expected = static_cast<double>(Ends_.size()) * static_cast<double>(Size) /
-                                    static_cast<double>(At) * 9.0 / 8.0;
-            Ends_.reserve(static_cast<std::size_t>(std::min(Expected, static_cast<double>(Size / 4))));
-        }
-        At = SearchBlocks(At, Size);
-        for (; At < Size; ++At) {
-            if (IsLineEnd(Text[At]))
-                LineEnd(At);
-        }
-        if (Size > (Ends_.empty() ? 0 : Ends_.back()))
-            Ends_.push_back(Size);
-    } catch (...) {
-        // Out of memory halfway: an empty list rather than a partial one.
-        Clear();
-        throw;
+    // Memory running out here leaves the entries found so far, each one whole: a growth that fails
+    // leaves Ends_ as it was.
+    std::size_t At = SearchBlocks(0, std::min(Size, SampleSize));
+    if (At > 0 && At < Size) {
+        // An eighth more than the sample suggests, but never more than one entry per four bytes:
+        // a guess too small costs a growth, one too large only address space.
+        const double Expected = static_cast<double>(Ends_.size()) * static_cast<double>(Size) /
+                                static_cast<double>(At) * 9.0 / 8.0;
+        Ends_.reserve(static_cast<std::size_t>(std::min(Expected, static_cast<double>(Size / 4))));
     }
+    At = SearchBlocks(At, Size);
+    for (; At < Size; ++At) {
+        if (IsLineEnd(Text[At]))
+            LineEnd(At);
+    }
+    if (Size > (Ends_.empty() ? 0 : Ends_.back()))
+        Ends_.push_back(Size);
 }

@@ -1,5 +1,6 @@
 #include "toolkit/RunProgram.h"
 
+#include "core/StandardDescriptors.h"
 #include "toolkit/ExceptionGuard.h"
 #include "toolkit/TApplication.h"
 
@@ -8,6 +9,12 @@
 #include <cstdio>
 
 int RunProgram(int Argc, char** Argv, void (*Body)()) {
+    try {
+        OpenStandardDescriptors();
+    } catch (...) {
+        ReportOnStandardError(std::current_exception());
+        return 1;
+    }
     if (!gtk_init_check(&Argc, &Argv)) {
         const char* Display = gdk_get_display_arg_name();
         if (Display == nullptr) // not given by --display: the toolkit took it from DISPLAY

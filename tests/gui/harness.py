@@ -1,9 +1,10 @@
 """Runs the program in an X server of its own and drives it as a person would.
 
 XServer starts Xvfb and holds one connection to it. Program starts the built program on that
-server, optionally inside a private mount namespace whose /sbin is a FakeSbin, and offers what a
-test needs: the window, its geometry and icon, pointer clicks and keys through XTest, the text
-area's text (read through the clipboard), screenshots and crops of them, and the exit status.
+server, optionally inside a private mount namespace whose /sbin is a FakeSbin and whose /dev may be
+empty, or with its standard error closed, and offers what a test needs: the window, its geometry
+and icon, pointer clicks and keys through XTest, the text area's text (read through the
+clipboard), screenshots and crops of them, and the exit status.
 """
 
 import os
@@ -250,9 +251,12 @@ class FakeSbin:
 
 
 class Program:
-    """One run of a built program on an XServer."""
+    """One run of a built program on an XServer. environment adds variables to ours;
+    stderr_closed starts it with descriptor 2 closed; empty_dev mounts an empty tmpfs on /dev in
+    its private mount namespace."""
 
-    def __init__(self, server, executable, arguments=(), sbin=None, name="program"):
+    def __init__(self, server, executable, arguments=(), sbin=None, name="program", environment=None,
+                 stderr_closed=False, empty_dev=False):
         self.server = server
         self.display = server.display
         self.name = name
@@ -262,11 +266,18 @@ class Program:
         self.stderr_file = tempfile.TemporaryFile(dir=server.folder)
         # A cross build's program runs through the emulator named by the build.
         command = [*shlex.split(os.environ.get("VESPARIN_EMULATOR", "")), executable, *arguments]
-        if sbin is not None:
-            # The mount lives as long as the namespace, that is as long as the program.
-            command = ["unshare", "-m", "sh", "-c", 'mount --bind "$1" /sbin && shift && exec "$@"', "sh",
-                       sbin.path, *command]
-        environment = program_environment(os.environ, DISPLAY=server.name)
+        if stderr_closed:
+            command = ["sh", "-c", 'exec "$@" 2>&-', "sh", *command]
+        if sbin is not None or empty_dev:
+            # The mounts live as long as the namespace, that is as long as the program. An empty
+            # /dev is mounted last: the program's standard descriptors are open by then.
+            mounts = []
+            if sbin is not None:
+                mounts.append(f"mount --bind {shlex.quote(sbin.path)} /sbin")
+            if empty_dev:
+                mounts.append("mount -t tmpfs none /dev")
+            command = ["unshare", "-m", "sh", "-c", " && ".join([*mounts, 'exec "$@"']), "sh", *command]
+        environment = program_environment(os.environ, DISPLAY=server.name, **(environment or {}))
         try:
             self.process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=self.stderr_file,
@@ -579,9 +590,10 @@ class WindowTestCase(unittest.TestCase):
         for program in self.programs:
             program.close()
 
-    def launch(self, variable, arguments=(), sbin=None, name="program"):
-        """Starts the built program that the build names in variable; tearDown ends it."""
+    def launch(self, variable, arguments=(), sbin=None, name="program", **options):
+        """Starts the built program that the build names in variable; tearDown ends it. The
+        options are those of Program."""
         program = Program(self.server, build_path(variable), arguments, sbin=sbin,
-                          name=f"{name}-{self._testMethodName}")
+                          name=f"{name}-{self._testMethodName}", **options)
         self.programs.append(program)
         return program

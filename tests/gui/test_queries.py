@@ -78,6 +78,18 @@ class TestQueries(harness.WindowTestCase):
                     self.assertTrue(program.look(MY_IP_BUTTON, "after-good-runs") == failed,
                                     "the first button lost its failure caption")
 
+    def test_without_the_null_device_a_run_shows_fehler(self):
+        # The command's standard input and error output cannot be connected: that is a failure to
+        # start it, not a command that ran and printed nothing.
+        self.sbin.prints(GOOD_OUTPUT)
+        program = self.launch("VESPARIN_PROGRAM", sbin=self.sbin, name="queries-empty-dev", empty_dev=True)
+        program.wait_for_window()
+        initial = program.look(MY_IP_BUTTON, "initial")
+        program.click_button(MY_IP_BUTTON)
+        self.assertEqual(program.text(), "\n")
+        self.assertTrue(program.look(MY_IP_BUTTON, "failed") != initial,
+                        "the first button's caption did not change")
+
     def test_command_without_execute_bit_gives_empty_output_and_no_fehler(self):
         self.sbin.not_executable()
         program = self.open("not-executable")

@@ -3,6 +3,7 @@
 import os
 import shlex
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -149,6 +150,24 @@ class TestStartup(harness.WindowTestCase):
                                         capture_output=True, timeout=harness.EXIT_TIMEOUT)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(f"cannot open display {missing}", result.stderr.decode(errors="replace"))
+
+    def test_starts_and_works_with_standard_error_closed_and_a_broken_style_file(self):
+        # The toolkit warns about the style file as it starts; that warning must not go into the
+        # X connection, which would otherwise be the first descriptor opened, 2.
+        folder = tempfile.mkdtemp(prefix="vesparin-style-")
+        self.addCleanup(os.rmdir, folder)
+        style = os.path.join(folder, "gtkrc")
+        with open(style, "w", encoding="utf-8") as file:
+            file.write('style "broken" {\n  bg[NORMAL] =\n')
+        self.addCleanup(os.remove, style)
+        program = self.launch("VESPARIN_PROGRAM", name="startup", environment={"GTK2_RC_FILES": style},
+                              stderr_closed=True)
+        program.wait_for_window()
+        self.assert_window_as_laid_out(program)
+        program.type("hallo")
+        self.assertEqual(program.text(), "hallo")
+        program.click(*center(QUIT_BUTTON))
+        self.assert_ends_with_success(program)
 
     def test_typing_lands_in_the_text_area(self):
         program = self.open()

@@ -1,15 +1,20 @@
 #include "main.h"
 #include "support/FakeSbin.h"
 #include "support/LayoutBounds.h"
+#include "support/StringListEntries.h"
+#include "support/TFakeSystemCalls.h"
 #include "support/ToolkitTest.h"
 #include "toolkit/TApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +185,47 @@ TEST_F(TForm1Test, LargeOutputIsListedCompletely) {
     Form->SpeedButton2Click(Form->SpeedButton2);
     EXPECT_EQ(Form->Memo1->Lines().Count(), 20000U);
     EXPECT_EQ(Form->Memo1->Lines()[19999], "Zeile 19999");
+}
+
+// The run meets each failure through a stand-in for the system calls. Where the launcher fails or
+// memory runs out the first button shows "Fehler" and the list keeps what was split before
+// (nothing, when it ran out while reading); a read error just ends the output.
+TEST_F(TForm1Test, EachFailureOfTheRun) {
+    using enum TFaults::TCall;
+    std::vector<std::string> All;
+    std::istringstream Output(TwoInterfaces);
+    for (std::string Line; std::getline(Output, Line);)
+        All.push_back(Line);
+    const std::vector<std::string> First = {All.front()};
+    // The whole output has been read once so many bytes have come.
+    const std::size_t Whole = TwoInterfaces.size();
+    const struct {
+        const char* What;
+        TFaults Faults;
+        const char* Caption;
+        std::vector<std::string> Expected;
+    } Cases[] = {
+        {"reads interrupted", {.InterruptedReads = 2}, "Meine IP", All},
+        {"a read error after the first line", {.ReadErrorAfter = All.front().size() + 1}, "Meine IP", First},
+        {"waits interrupted", {.InterruptedWaits = 2}, "Meine IP", All},
+        {"no pipe", {.Failing = Pipe2, .Error = EMFILE}, "Fehler", {}},
+        {"no null device", {.Failing = Open, .Error = ENOENT}, "Fehler", {}},
+        {"no child", {.Failing = Spawn, .Error = EAGAIN}, "Fehler", {}},
+        {"no memory while reading", {.NoMemoryAfter = 0}, "Fehler", {}},
+        {"no memory while splitting", {.NoMemoryAfter = Whole, .AllocationsThen = 1}, "Fehler", First},
+    };
+    WriteFakeIfconfig(PrintExactly(TwoInterfaces));
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Form->SpeedButton1->SetCaption("Meine IP");
+        TStringList SL;
+        {
+            const TFakeSystemCalls Calls(Case.Faults);
+            Form->GetIfconfigOutput(SL);
+        }
+        EXPECT_EQ(Form->SpeedButton1->Caption(), Case.Caption);
+        EXPECT_EQ(Entries(SL), Case.Expected);
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "support/FakeSbin.h"
 
+#include "core/ESystemError.h"
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -17,7 +17,7 @@ std::string FakeDir;
 const char* const Marker = "/sbin/.fake-sbin";
 
 std::string Failed(const char* Call) {
-    return std::string(Call) + ": " + std::strerror(errno);
+    return ESystemError::Text(Call);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
+#include "core/ESystemError.h"
 #include "core/Exceptions.h"
 #include "core/TProcess.h"
 #include "core/TStringList.h"
+#include "support/OpenDescriptors.h"
 #include "support/StringListEntries.h"
+#include "support/TFakeSystemCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using TLines = std::vector<std::string>;
-
-std::size_t OpenDescriptors() {
-    std::size_t Count = 0;
-    for ([[maybe_unused]] const fs::directory_entry& Entry : fs::directory_iterator("/proc/self/fd"))
-        ++Count;
-    return Count;
-}
 
 // Sets PATH for one scope.
 class TPathGuard {
@@ -319,4 +316,78 @@ TEST_F(TProcessTest, ChildStartsWithDefaultSignals) {
     // qemu-user shows them under other numbers.
     constexpr std::uint64_t Classic = (std::uint64_t{1} << 31) - 1;
     EXPECT_EQ(std::stoull(Lines[1].substr(8), nullptr, 16) & Classic, 0U) << Lines[1];
+}
+
+// Every failure a run can meet, brought about by a stand-in for the system calls, and what the
+// caller then has: the exception that reaches it, if any, and the lines read. In every case the
+// child, if it was started, is reaped and no descriptor is left open.
+TEST_F(TProcessTest, EachFailureOfARun) {
+    using enum TFaults::TCall;
+    enum class TThrown { Nothing, ProcessError, NoMemory };
+    using enum TThrown;
+    const TLines All = {"one", "two", "three"};
+    // An output the list's first buffer cannot hold, so that it has to grow.
+    const char* const MoreThanTheFirstBuffer = "yes 0123456789 | head -c 300000";
+    const struct {
+        const char* What;
+        TFaults Faults;
+        TThrown Thrown;
+        TLines Expected;
+        // The child's exit status; -1 where there is none or it does not matter.
+        int Exit;
+        // The failed call, which the message names with the reason for its error.
+        std::string Call = "";
+        // What the child runs, when not the script that prints All and exits with 3.
+        const char* Body = nullptr;
+    } Cases[] = {
+        {"reads interrupted by a signal are repeated", {.InterruptedReads = 3}, Nothing, All, 3},
+        {"a read error ends the data silently", {.ReadErrorAfter = 8}, Nothing, {"one", "two"}, -1},
+        {"waits interrupted by a signal are repeated", {.InterruptedWaits = 2}, Nothing, All, 3},
+        {"no pipe", {.Failing = Pipe2, .Error = EMFILE}, ProcessError, {}, -1, "pipe2"},
+        {"no null device", {.Failing = Open, .Error = ENOENT}, ProcessError, {}, -1, "open(/dev/null)"},
+        {"no child", {.Failing = Spawn, .Error = EAGAIN}, ProcessError, {}, -1, "posix_spawn"},
+        {"no memory while reading", {.NoMemoryAfter = 1}, NoMemory, {}, -1, "", MoreThanTheFirstBuffer},
+        // The whole output read; the entries get room for one and cannot grow.
+        {"no memory while splitting", {.NoMemoryAfter = 14, .AllocationsThen = 1}, NoMemory, {"one"}, 3},
+    };
+    const std::size_t Before = OpenDescriptors();
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const std::string Path =
+            Script("child", Case.Body != nullptr ? Case.Body : "printf 'one\\ntwo\\nthree\\n'; exit 3");
+        TStringList List;
+        TThrown Thrown = Nothing;
+        std::string Message;
+        {
+            TFakeSystemCalls Calls(Case.Faults);
+            TProcess Process;
+            Process.CommandLine = Path;
+            Process.Options.Include(TProcessOption::poUsePipes);
+            try {
+                Process.Execute();
+                List.LoadFromStream(Process.Output());
+                Process.WaitOnExit();
+            } catch (const EProcess& Failure) {
+                Thrown = ProcessError;
+                Message = Failure.Message();
+            } catch (const std::bad_alloc&) {
+                Thrown = NoMemory;
+            }
+            Process.WaitOnExit();
+            EXPECT_EQ(Calls.Faults.InterruptedReads, 0) << "not every interruption came";
+            EXPECT_EQ(Calls.Faults.InterruptedWaits, 0) << "not every interruption came";
+            if (Case.Exit >= 0) {
+                EXPECT_TRUE(WIFEXITED(Process.ExitStatus())) << Process.ExitStatus();
+                EXPECT_EQ(WEXITSTATUS(Process.ExitStatus()), Case.Exit);
+            }
+        }
+        EXPECT_EQ(Thrown, Case.Thrown);
+        if (!Case.Call.empty()) {
+            const std::string Named = ESystemError::Text(Case.Call, Case.Faults.Error);
+            EXPECT_NE(Message.find(Named), std::string::npos) << Message;
+        }
+        EXPECT_EQ(Entries(List), Case.Expected);
+        EXPECT_TRUE(NoChildLeft());
+        EXPECT_EQ(OpenDescriptors(), Before);
+    }
 }
