@@ -75,7 +75,10 @@ std::string GenerateSource(const std::vector<TResource>& Resources) {
         for (std::size_t At = 0; At < Bytes.size(); ++At) {
             if (At % BytesPerLine == 0)
                 Source += "\n   ";
-            Source += " " + std::to_string(static_cast<unsigned char>(Bytes[At])) + ",";
+            // Appended piece by piece, without a temporary string for every byte.
+            Source += ' ';
+            Source += std::to_string(static_cast<unsigned char>(Bytes[At]));
+            Source += ',';
         }
         Source += "\n};\n";
     }
