@@ -2,13 +2,15 @@
 // window titled Form1 with a drawing surface, the hidden button that lends its style, a framed
 // scrolled text view, and three buttons painted on the surface. The start-up benchmark's baseline.
 
+#include "MainLayoutBounds.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
 
 namespace {
 
-// The places the program's layout gives, compiled in by the build (bench/CMakeLists.txt).
+// The places the program's layout gives, written by the layout compiler (bench/CMakeLists.txt).
 constexpr GdkRectangle Form1{FORM1_BOUNDS};
 constexpr GdkRectangle Buttons[] = {{SPEEDBUTTON1_BOUNDS}, {SPEEDBUTTON2_BOUNDS}, {SPEEDBUTTON3_BOUNDS}};
 constexpr GdkRectangle Memo1{MEMO1_BOUNDS};

@@ -9,6 +9,7 @@
 // out and scrolled to the end, against a bare text view in a shown window that gets the same text
 // in one insert and scrolls the same way. Time and memory go mostly to the text view.
 
+#include "MainLayoutBounds.h"
 #include "ProcessFigures.h"
 #include "TBenchReport.h"
 #include "TIfconfigText.h"
