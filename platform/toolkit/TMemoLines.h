@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TMemoryBudget.h"
+
 #include <gtk/gtk.h>
 
 #include <cstddef>
@@ -26,7 +28,9 @@ public:
     // Line Index without its line end; throws Exception for an index outside.
     [[nodiscard]] std::string operator[](std::size_t Index);
     // Appends S, followed by LF, at the end of the text and returns the new line's index. The
-    // cost does not grow with the text.
+    // cost does not grow with the text. Throws std::bad_alloc when memory runs out, also when the
+    // toolkit could not take the line: it ends the process on a failed allocation instead of
+    // reporting it. A failed Add leaves the lines as they were.
     std::size_t Add(std::string_view S);
 
     // Hands the collected lines to the buffer.
@@ -42,6 +46,10 @@ private:
     std::size_t PendingLines_ = 0;
     // The lines that the buffer ended with LF when the collecting began.
     std::size_t BaseLines_ = 0;
+    // What may still be allocated, taken when the collecting begins and each time the collected
+    // text needs more room; CapacityAtRefresh_ is the room it had then.
+    TMemoryBudget Budget_;
+    std::size_t CapacityAtRefresh_ = 0;
 };
 
 // Flushes the collected lines of every memo; Guarded calls it before it returns to the toolkit.
