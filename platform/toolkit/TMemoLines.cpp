@@ -1,7 +1,7 @@
 #include "toolkit/TMemoLines.h"
 
-#include "toolkit/DisplayText.h"
 #include "core/Exceptions.h"
+#include "toolkit/DisplayText.h"
 #include "toolkit/TMemo.h"
 
 #include <glib.h>
