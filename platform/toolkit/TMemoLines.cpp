@@ -21,9 +21,9 @@ namespace {
 // so Add holds them against what the process can still allocate before the lines go to it.
 //
 // Measured with GTK+ 2.24.33 and GLib 2.74.6 (Debian 12): the growth of the heap in use after one
-// insert of N lines of k bytes each (N = 200000; 20000 for k >= 1000) into the buffer of a text
-// view placed as the memo's, and after the view had laid them out, for k from 0 to 4000. On x86-64
-// the mapped address space grew by the same to within 1 %.
+// insert of N lines of k bytes each (N = 200000 and 400000 gave the same; 20000 for k >= 1000)
+// into the buffer of a text view placed as the memo's, and after the view had laid them out, for k
+// from 0 to 4000. On x86-64 the mapped address space grew by as much, to a few bytes a line.
 //   x86-64: buffer 119.4 bytes a line for k up to 10, then one byte a byte in steps of 16 (135.4
 //           for k = 16 to 25, 151.4 at 40, 215.4 at 100, 1111.7 at 1000, 4119.9 at 4000); layout
 //           32 to 35 bytes a line, 46 for a line of 4000 bytes, which wraps.
@@ -37,6 +37,8 @@ constexpr std::uint64_t LayoutPerLine = Is64Bit ? 40 : 32;
 constexpr TMemoryCost AppendedLineCost{BufferPerLine + LayoutPerLine, 1};
 // A line already in the buffer when the collecting begins may not be laid out yet.
 constexpr TMemoryCost BufferLineCost{LayoutPerLine, 0};
+// Below this need the figures taken when the collecting began stay good for the whole batch.
+constexpr std::uint64_t RefreshStep = 1024 * 1024;
 
 // The line lists that hold collected lines. One thread runs all of this; no lock needed.
 std::vector<TMemoLines*>& WithPendingLines() {
@@ -98,15 +100,27 @@ std::size_t TMemoLines::Add(std::string_view S) {
     const std::size_t Size = Pending_.size() + Line.size() + 1;
     const std::size_t Room = Pending_.capacity();
     const std::size_t Capacity = Size <= Room ? Room : std::max(Size, 2 * Room);
-    // The figures are taken once a batch and again each time the collected text grows, which
-    // happens a few dozen times for the largest listing: no system call for each line.
-    if (Starts || Capacity != Room) {
+    // What the toolkit will need for the collected lines with this one, and what the collected
+    // text has grown since the figures were taken.
+    const auto Need = [&] {
+        return AppendedLineCost.Of(PendingLines_ + 1, Size) + BufferLineCost.Of(Base, 0) +
+               (Capacity - std::min(Capacity, CapacityAtRefresh_));
+    };
+    bool Fresh = false;
+    const auto Refresh = [&] {
         Budget_.Refresh();
         CapacityAtRefresh_ = Room;
-    }
-    const std::uint64_t Need = AppendedLineCost.Of(PendingLines_ + 1, Size) + BufferLineCost.Of(Base, 0) +
-                               (Capacity - std::min(Capacity, CapacityAtRefresh_));
-    if (!Budget_.Fits(Need))
+        NeedAtRefresh_ = Need();
+        Fresh = true;
+    };
+    // The figures are taken when the collecting begins and again each time the need has doubled
+    // past a first step, a dozen times for the largest listing: no system call for each line. A
+    // line is refused on fresh figures only.
+    if (Starts || Need() > std::max(2 * NeedAtRefresh_, RefreshStep))
+        Refresh();
+    if (!Budget_.Fits(Need()) && !Fresh)
+        Refresh();
+    if (!Budget_.Fits(Need()))
         throw std::bad_alloc();
     Pending_.reserve(Capacity);
     if (Starts)

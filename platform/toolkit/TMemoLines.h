@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,10 +47,11 @@ private:
     std::size_t PendingLines_ = 0;
     // The lines that the buffer ended with LF when the collecting began.
     std::size_t BaseLines_ = 0;
-    // What may still be allocated, taken when the collecting begins and each time the collected
-    // text needs more room; CapacityAtRefresh_ is the room it had then.
+    // What may still be allocated, taken when the collecting begins and again as it grows; the
+    // collected text's room and what the collected lines needed at that time.
     TMemoryBudget Budget_;
     std::size_t CapacityAtRefresh_ = 0;
+    std::uint64_t NeedAtRefresh_ = 0;
 };
 
 // Flushes the collected lines of every memo; Guarded calls it before it returns to the toolkit.

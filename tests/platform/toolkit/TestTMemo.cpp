@@ -161,7 +161,8 @@ TEST_F(TMemoTest, AddAfterAnUnfinishedLineJoinsIt) {
 
 TEST_F(TMemoTest, AddThatFailsLeavesExactlyTheLinesBefore) {
     // Each length puts the end of the line at another place of the collected text's room, the
-    // one where the line fits and its line end does not among them.
+    // one where the line fits and its line end does not among them. Memory is plenty otherwise.
+    const TFixedMemoryFigures Plenty(1024 * 1024 * 1024);
     for (std::size_t Length = 0; Length <= 64; ++Length) {
         SCOPED_TRACE(Length);
         Memo->Clear();
@@ -194,9 +195,24 @@ TEST_F(TMemoTest, LinesTheToolkitCannotTakeAreRefusedAsMemoryRunningOut) {
     // 100 KiB hold a few hundred such lines, text, buffer and layout.
     EXPECT_GT(Taken, 100U);
     EXPECT_LT(Taken, 1000U);
-    EXPECT_THROW(Memo->Lines().Add(""), std::bad_alloc) << "no later line either";
+    EXPECT_THROW(Memo->Lines().Add(Line), std::bad_alloc) << "a refused line changes nothing";
     ASSERT_EQ(Memo->Lines().Count(), Taken);
     EXPECT_EQ(Lines(), std::vector<std::string>(Taken, Line));
+}
+
+TEST_F(TMemoTest, FiguresAreTakenAnewBeforeALineIsRefused) {
+    TFixedMemoryFigures Fixed(100 * 1024);
+    const std::string Line(100, 'a');
+    std::size_t Taken = 0;
+    try {
+        for (; Taken < 100000; ++Taken)
+            Memo->Lines().Add(Line);
+    } catch (const std::bad_alloc&) {
+    }
+    // Memory has come free since: the next line goes in.
+    Fixed.Figures.Data += 1024 * 1024;
+    EXPECT_NO_THROW(Memo->Lines().Add(Line));
+    EXPECT_EQ(Memo->Lines().Count(), Taken + 1);
 }
 
 TEST_F(TMemoTest, LinesAlreadyInTheBufferCount) {
@@ -219,9 +235,9 @@ TEST_F(TMemoTest, FiguresAreTakenOnceABatchAndAsTheBatchGrows) {
                 "          inet Adresse:192.168.178.34  Bcast:192.168.178.255  Maske:255.255.255.0");
     });
     EXPECT_EQ(Memo->Lines().Count(), 200000U);
-    // The collected text doubles its room as it grows: some twenty times for these lines.
+    // Once at the start and each time the need has doubled past a first step: some 50 MB here.
     EXPECT_GE(Fixed.Taken, 1);
-    EXPECT_LE(Fixed.Taken, 32);
+    EXPECT_LE(Fixed.Taken, 10);
     const int Before = Fixed.Taken;
     Memo->Lines().Add("one more");
     EXPECT_EQ(Fixed.Taken, Before + 1) << "a new batch takes them anew";
