@@ -7,11 +7,38 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// What the toolkit allocates for appended text besides the text collected here: the buffer's
+// lines and text segments, and the text view's layout of each line, which it makes in idle time
+// after the handler, to scroll. The toolkit ends the process when one of these allocations fails,
+// so Add holds them against what the process can still allocate before the lines go to it.
+//
+// Measured with GTK+ 2.24.33 and GLib 2.74.6 (Debian 12): the growth of the heap in use after one
+// insert of N lines of k bytes each (N = 200000 and 400000 gave the same; 20000 for k >= 1000)
+// into the buffer of a text view placed as the memo's, and after the view had laid them out, for k
+// from 0 to 4000. On x86-64 the mapped address space grew by as much, to a few bytes a line.
+//   x86-64: buffer 119.4 bytes a line for k up to 10, then one byte a byte in steps of 16 (135.4
+//           for k = 16 to 25, 151.4 at 40, 215.4 at 100, 1111.7 at 1000, 4119.9 at 4000); layout
+//           32 to 35 bytes a line, 46 for a line of 4000 bytes, which wraps.
+//   armhf, under qemu-arm: buffer 59.7 bytes a line for k = 0, then one byte a byte in steps of 8
+//           (67.7 at 10, 99.7 at 40, 163.7 at 100, 1060 at 1000); layout 24 to 28 bytes a line.
+// The constants are these figures rounded up, a whole step of the rounding included.
+constexpr bool Is64Bit = sizeof(void*) == 8;
+constexpr std::uint64_t BufferPerLine = Is64Bit ? 136 : 68;
+constexpr std::uint64_t LayoutPerLine = Is64Bit ? 40 : 32;
+// An appended line: its place in the buffer, its layout, and its text once more in the buffer.
+constexpr TMemoryCost AppendedLineCost{BufferPerLine + LayoutPerLine, 1};
+// A line already in the buffer when the collecting begins may not be laid out yet.
+constexpr TMemoryCost BufferLineCost{LayoutPerLine, 0};
+// Below this need the figures taken when the collecting began stay good for the whole batch.
+constexpr std::uint64_t RefreshStep = 1024 * 1024;
 
 void FlushPendingLines() noexcept;
 
@@ -102,12 +129,44 @@ std::string TMemoLines::operator[](std::size_t Index) const {
 }
 
 std::size_t TMemoLines::Add(std::string_view S) {
-    if (PendingLines_ == 0) {
-        BaseLines_ = static_cast<std::size_t>(gtk_text_buffer_get_line_count(RawBuffer()) - 1);
+    // Everything that can fail comes before the first change, so that a failed Add leaves the
+    // collected lines as they were: a line without its line end would run into the next one.
+    const std::string Line = DisplayText(S);
+    const bool Starts = PendingLines_ == 0;
+    const std::size_t Base =
+        Starts ? static_cast<std::size_t>(gtk_text_buffer_get_line_count(RawBuffer()) - 1) : BaseLines_;
+    const std::size_t Size = Pending_.size() + Line.size() + 1;
+    const std::size_t Room = Pending_.capacity();
+    const std::size_t Capacity = Size <= Room ? Room : std::max(Size, 2 * Room);
+    // What the toolkit will need for the collected lines with this one, and what the collected
+    // text has grown since the figures were taken.
+    const auto Need = [&] {
+        return AppendedLineCost.Of(PendingLines_ + 1, Size) + BufferLineCost.Of(Base, 0) +
+               (Capacity - std::min(Capacity, CapacityAtRefresh_));
+    };
+    bool Fresh = false;
+    const auto Refresh = [&] {
+        Budget_.Refresh();
+        CapacityAtRefresh_ = Room;
+        NeedAtRefresh_ = Need();
+        Fresh = true;
+    };
+    // The figures are taken when the collecting begins and again each time the need has doubled
+    // past a first step, a dozen times for the largest listing: no system call for each line. A
+    // line is refused on fresh figures only.
+    if (Starts || Need() > std::max(2 * NeedAtRefresh_, RefreshStep))
+        Refresh();
+    if (!Budget_.Fits(Need()) && !Fresh)
+        Refresh();
+    if (!Budget_.Fits(Need()))
+        throw std::bad_alloc();
+    Pending_.reserve(Capacity);
+    if (Starts)
         WithPendingLines().push_back(this);
-    }
-    Pending_ += DisplayText(S);
+    // Nothing from here on can fail: the room is there.
+    Pending_.append(Line);
     Pending_.push_back('\n');
+    BaseLines_ = Base;
     ++PendingLines_;
     return BaseLines_ + PendingLines_ - 1;
 }

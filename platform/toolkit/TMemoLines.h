@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/TMemoryBudget.h"
 #include "toolkit/GtkTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,7 +31,9 @@ public:
     // Line Index without its line end; throws Exception for an index outside.
     [[nodiscard]] std::string operator[](std::size_t Index) const;
     // Appends S, followed by LF, at the end of the text and returns the new line's index. The
-    // cost does not grow with the text.
+    // cost does not grow with the text. Throws std::bad_alloc when memory runs out, also when the
+    // toolkit could not take the line: it ends the process on a failed allocation instead of
+    // reporting it. A failed Add leaves the lines as they were.
     std::size_t Add(std::string_view S);
 
     // The collected lines, each followed by LF, that the buffer does not hold yet.
@@ -51,4 +55,9 @@ private:
     std::size_t PendingLines_ = 0;
     // The lines that the buffer ended with LF when the collecting began.
     std::size_t BaseLines_ = 0;
+    // What may still be allocated, taken when the collecting begins and again as it grows; the
+    // collected text's room and what the collected lines needed at that time.
+    TMemoryBudget Budget_;
+    std::size_t CapacityAtRefresh_ = 0;
+    std::uint64_t NeedAtRefresh_ = 0;
 };

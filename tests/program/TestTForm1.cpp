@@ -1,9 +1,12 @@
 #include "main.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FakeSbin.h"
+#include "support/FixedMemoryFigures.h"
 #include "support/LayoutBounds.h"
 #include "support/StringListEntries.h"
 #include "support/TFakeSystemCalls.h"
 #include "support/ToolkitTest.h"
+#include "toolkit/ExceptionGuard.h"
 #include "toolkit/TApplication.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +229,52 @@ TEST_F(TForm1Test, EachFailureOfTheRun) {
         EXPECT_EQ(Form->SpeedButton1->Caption(), Case.Caption);
         EXPECT_EQ(Entries(SL), Case.Expected);
     }
+}
+
+TEST_F(TForm1Test, ListingTheToolkitCannotTakeKeepsTheLinesBeforeAndShowsFehler) {
+    WriteFakeIfconfig("i=0; while [ $i -lt 10000 ]; do echo \"Zeile $i\"; i=$((i+1)); done");
+    const TFixedMemoryFigures Fixed(100 * 1024);
+    Form->SpeedButton2Click(Form->SpeedButton2);
+    const std::size_t Count = Form->Memo1->Lines().Count();
+    ASSERT_GT(Count, 0U);
+    EXPECT_LT(Count, 10000U);
+    // The lines before the one refused, in order, and none after it.
+    EXPECT_EQ(Form->Memo1->Lines()[0], "Zeile 0");
+    EXPECT_EQ(Form->Memo1->Lines()[Count - 1], "Zeile " + std::to_string(Count - 1));
+    EXPECT_EQ(Form->SpeedButton1->Caption(), "Fehler");
+}
+
+TEST_F(TForm1Test, ListingLargerThanTheMemoryLeftShowsFehlerAndTheProgramGoesOn) {
+    if (const std::string Why = TAddressSpaceLimit::Unavailable(); !Why.empty())
+        GTEST_SKIP() << Why;
+    // Millions of short lines: read and split they fit into the room left, in the text view they
+    // would not, and the toolkit would end the process on the failed allocation. The room leaves
+    // space for some ten to a hundred thousand lines in the view, whose layout is slow, under
+    // qemu-arm most of all; ten million lines on x86-64 as first seen, fewer on 32-bit ARM, where
+    // each costs less and the emulator makes everything slower.
+    const bool Wide = sizeof(void*) >= 8;
+    WriteFakeIfconfig(Wide ? "yes x | head -n 10000000" : "yes x | head -n 2000000");
+    const std::size_t Room = (Wide ? 200 : 36) * std::size_t{1024 * 1024};
+    bool Escaped = false;
+    std::size_t Count = 0;
+    {
+        const TAddressSpaceLimit Limit(Room);
+        Guarded([&] {
+            try {
+                Form->SpeedButton2Click(Form->SpeedButton2);
+            } catch (...) {
+                Escaped = true;
+            }
+        });
+        // The text view lays out the lines when the event loop runs again.
+        HandlePendingEvents();
+        Count = Form->Memo1->Lines().Count();
+    }
+    EXPECT_FALSE(Escaped);
+    EXPECT_EQ(Form->SpeedButton1->Caption(), "Fehler");
+    ASSERT_GT(Count, 0U) << "the room is too small for the output alone: no line was listed";
+    EXPECT_LT(Count, Wide ? 10000000U : 2000000U);
+    EXPECT_EQ(Form->Memo1->Lines()[Count - 1], "x");
 }
 
 } // namespace

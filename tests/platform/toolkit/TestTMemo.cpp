@@ -1,4 +1,5 @@
 #include "core/Exceptions.h"
+#include "support/FixedMemoryFigures.h"
 #include "support/ToolkitTest.h"
 #include "toolkit/ExceptionGuard.h"
 #include "toolkit/TForm.h"
@@ -6,9 +7,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+// While set, every allocation through operator new fails, as when memory has run out. The toolkit
+// allocates through malloc and is not touched.
+bool AllocationsFail = false;
+
+void* Allocate(std::size_t Size) {
+    if (AllocationsFail)
+        return nullptr;
+    return std::malloc(Size == 0 ? 1 : Size);
+}
+
+class TFailingAllocations {
+public:
+    TFailingAllocations() { AllocationsFail = true; }
+    TFailingAllocations(const TFailingAllocations&) = delete;
+    TFailingAllocations& operator=(const TFailingAllocations&) = delete;
+    ~TFailingAllocations() { AllocationsFail = false; }
+};
+
+} // namespace
+
+// The test binary's own operator new, so that a test can make allocations fail.
+void* operator new(std::size_t Size) {
+    if (void* Memory = Allocate(Size))
+        return Memory;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+    return Allocate(Size);
+}
+void operator delete(void* Memory) noexcept {
+    std::free(Memory);
+}
+void operator delete(void* Memory, std::size_t) noexcept {
+    std::free(Memory);
+}
 
 namespace {
 
@@ -123,6 +164,99 @@ TEST_F(TMemoTest, ReadingTheLinesHandsNothingOver) {
     Memo->Lines().Flush();
     EXPECT_EQ(gtk_text_buffer_get_char_count(Memo->Buffer()), 14);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"x", "typedmore", "b"}));
+}
+
+TEST_F(TMemoTest, AddThatFailsLeavesExactlyTheLinesBefore) {
+    // Each length puts the end of the line at another place of the collected text's room, the
+    // one where the line fits and its line end does not among them. Memory is plenty otherwise.
+    const TFixedMemoryFigures Plenty(1024 * 1024 * 1024);
+    for (std::size_t Length = 0; Length <= 64; ++Length) {
+        SCOPED_TRACE(Length);
+        Memo->Clear();
+        Memo->Lines().Add("x");
+        const std::string Line(Length, 'a');
+        bool Failed = false;
+        try {
+            const TFailingAllocations Failing;
+            Memo->Lines().Add(Line);
+        } catch (const std::bad_alloc&) {
+            Failed = true;
+        }
+        Memo->Lines().Add("next");
+        EXPECT_EQ(Text(), Failed ? "x\nnext\n" : "x\n" + Line + "\nnext\n");
+    }
+}
+
+TEST_F(TMemoTest, LinesTheToolkitCannotTakeAreRefusedAsMemoryRunningOut) {
+    const TFixedMemoryFigures Fixed(100 * 1024);
+    const std::string Line(100, 'a');
+    std::size_t Taken = 0;
+    EXPECT_THROW(
+        {
+            while (Taken < 100000) {
+                Memo->Lines().Add(Line);
+                ++Taken;
+            }
+        },
+        std::bad_alloc);
+    // 100 KiB hold a few hundred such lines, text, buffer and layout.
+    EXPECT_GT(Taken, 100U);
+    EXPECT_LT(Taken, 1000U);
+    EXPECT_THROW(Memo->Lines().Add(Line), std::bad_alloc) << "a refused line changes nothing";
+    ASSERT_EQ(Memo->Lines().Count(), Taken);
+    EXPECT_EQ(Lines(), std::vector<std::string>(Taken, Line));
+}
+
+TEST_F(TMemoTest, FiguresAreTakenAnewBeforeALineIsRefused) {
+    TFixedMemoryFigures Fixed(100 * 1024);
+    const std::string Line(100, 'a');
+    std::size_t Taken = 0;
+    try {
+        for (; Taken < 100000; ++Taken)
+            Memo->Lines().Add(Line);
+    } catch (const std::bad_alloc&) {
+    }
+    // Memory has come free since: the next line goes in.
+    Fixed.Figures.Data += 1024 * 1024;
+    EXPECT_NO_THROW(Memo->Lines().Add(Line));
+    EXPECT_EQ(Memo->Lines().Count(), Taken + 1);
+}
+
+TEST_F(TMemoTest, LinesAlreadyInTheBufferCount) {
+    std::string Typed;
+    for (int I = 0; I < 100000; ++I)
+        Typed += "typed\n";
+    gtk_text_buffer_set_text(Memo->Buffer(), Typed.data(), static_cast<gint>(Typed.size()));
+    const TFixedMemoryFigures Fixed(100 * 1024);
+    EXPECT_THROW(Memo->Lines().Add("a"), std::bad_alloc)
+        << "the view may still have to lay out what is there";
+    Memo->Clear();
+    EXPECT_NO_THROW(Memo->Lines().Add("a"));
+}
+
+TEST_F(TMemoTest, FiguresAreTakenOnceABatchAndAsTheBatchGrows) {
+    const TFixedMemoryFigures Fixed(1024 * 1024 * 1024);
+    Guarded([&] {
+        for (int I = 0; I < 200000; ++I)
+            Memo->Lines().Add(
+                "          inet Adresse:192.168.178.34  Bcast:192.168.178.255  Maske:255.255.255.0");
+    });
+    EXPECT_EQ(Memo->Lines().Count(), 200000U);
+    // Once at the start and each time the need has doubled past a first step: some 50 MB here.
+    EXPECT_GE(Fixed.Taken, 1);
+    EXPECT_LE(Fixed.Taken, 10);
+    const int Before = Fixed.Taken;
+    Memo->Lines().Add("one more");
+    EXPECT_EQ(Fixed.Taken, Before + 1) << "a new batch takes them anew";
+}
+
+TEST_F(TMemoTest, OrdinaryListingIsNotRefused) {
+    // The machine's own figures.
+    Guarded([&] {
+        for (int I = 0; I < 100000; ++I)
+            Memo->Lines().Add("eth0      Link encap:Ethernet  Hardware Adresse b8:27:eb:12:34:56");
+    });
+    EXPECT_EQ(Memo->Lines().Count(), 100000U);
 }
 
 TEST_F(TMemoTest, CursorEndsAfterTheLastLine) {
