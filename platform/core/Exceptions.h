@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -35,10 +36,15 @@ public:
     using Exception::Exception;
 };
 
-// The message of an exception caught as an exception_ptr; Unknown for one that is no std::exception.
-[[nodiscard]] inline std::string MessageOf(std::exception_ptr Escaped, const char* Unknown) {
+// The message of an exception caught as an exception_ptr. Memory running out has no message for a
+// person (std::bad_alloc names its type), nor has an exception that is no std::exception: the
+// caller gives those in its own words.
+[[nodiscard]] inline std::string MessageOf(std::exception_ptr Escaped, const char* OutOfMemory,
+                                           const char* Unknown) {
     try {
         std::rethrow_exception(Escaped);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
     } catch (const std::exception& Failure) {
         return Failure.what();
     } catch (...) {

@@ -24,7 +24,7 @@ std::vector<void (*)() noexcept>& EndOfDispatchActions() {
 } // namespace
 
 void ReportOnStandardError(std::exception_ptr Escaped) noexcept {
-    std::fprintf(stderr, "vesparin: %s\n", MessageOf(Escaped, "unknown failure").c_str());
+    std::fprintf(stderr, "vesparin: %s\n", MessageOf(Escaped, "out of memory", "unknown failure").c_str());
 }
 
 void HandleEscapedException(std::exception_ptr Escaped) noexcept {

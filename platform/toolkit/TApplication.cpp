@@ -41,7 +41,7 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleException(std::exception_ptr Escaped) {
-    const std::string Message = MessageOf(Escaped, "Unbekannter Fehler");
+    const std::string Message = MessageOf(Escaped, "Nicht genug Arbeitsspeicher", "Unbekannter Fehler");
     GtkWindow* Parent = MainForm_ != nullptr ? MainForm_->Window() : nullptr;
     GtkWidget* Dialog = gtk_message_dialog_new(Parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
                                                "Es ist ein Fehler aufgetreten.");

@@ -127,7 +127,7 @@ TEST(ExceptionGuardHooksTest, EndOfDispatchRunsAfterTheBodyAndBeforeTheReport) {
     AtEndOfDispatch(&NoteEndOfDispatch);
     AtEndOfDispatch(&NoteEndOfDispatch); // a second registration changes nothing
     const TEscapedExceptionReport Earlier = SetEscapedExceptionReport(
-        [](std::exception_ptr Escaped) { Happened().push_back("report: " + MessageOf(Escaped, "?")); });
+        [](std::exception_ptr Escaped) { Happened().push_back("report: " + MessageOf(Escaped, "?", "?")); });
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.What);
         Happened().clear();
@@ -145,7 +145,7 @@ TEST(ExceptionGuardHooksTest, AnApplicationReportsWhileItLivesThenTheEarlierRepo
     RequireToolkit();
     std::string Reported;
     const TEscapedExceptionReport Earlier =
-        SetEscapedExceptionReport([&](std::exception_ptr Escaped) { Reported = MessageOf(Escaped, "?"); });
+        SetEscapedExceptionReport([&](std::exception_ptr Escaped) { Reported = MessageOf(Escaped, "?", "?"); });
     { TApplication App; }
     Guarded([] { throw Exception("kaputt"); });
     EXPECT_EQ(Reported, "kaputt");
