@@ -8,7 +8,7 @@ import time
 import unittest
 
 import harness
-from harness import BETWEEN_BUTTONS, QUIT_BUTTON, TITLE, WINDOW, center
+from harness import BETWEEN_BUTTONS, QUIT_BUTTON, TEXT_AREA, TITLE, WINDOW, center
 
 LAYOUT_MISSING = ("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "
                   "used. See the global variable RequireDerivedFormResource.")
@@ -166,6 +166,24 @@ class TestStartup(harness.WindowTestCase):
         self.assert_window_as_laid_out(program)
         program.type("hallo")
         self.assertEqual(program.text(), "hallo")
+        program.click(*center(QUIT_BUTTON))
+        self.assert_ends_with_success(program)
+
+    def test_resizing_moves_and_resizes_no_control(self):
+        program = self.open()
+        buttons = (0, 0, WINDOW[2], TEXT_AREA[1])
+        before = program.look(buttons, "before-resizing")
+        program.window.configure(width=WINDOW[2] + 200, height=WINDOW[3] + 150)
+        program.sync()
+        self.assertEqual(program.geometry()[2:], (WINDOW[2] + 200, WINDOW[3] + 150))
+        self.assertEqual(program.look(buttons, "resized"), before)
+        # Right of the text area and below it lies the bare surface, as between the buttons.
+        surface = program.look((*BETWEEN_BUTTONS, 1, 1), "resized")
+        left, top, width, height = TEXT_AREA
+        for rect in [(left + width + 10, top, 150, height), (left, top + height + 20, width, 100)]:
+            with self.subTest(rect):
+                self.assertEqual(program.look(rect, "resized"), surface * (rect[2] * rect[3]))
+        # The buttons answer where they were laid out.
         program.click(*center(QUIT_BUTTON))
         self.assert_ends_with_success(program)
 
