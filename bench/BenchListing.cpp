@@ -141,9 +141,11 @@ void CheckScrolledToEnd(GtkTextView* View) {
 TWhole WholeThroughMemo(const std::vector<std::string>& Lines) {
     TForm Form(nullptr);
     TMemo* Memo = Form.InsertComponent(std::make_unique<TMemo>(Form));
+    constexpr GdkRectangle Memo1{MEMO1_BOUNDS};
     for (const TLayoutProperty& Property :
-         {TLayoutProperty{"Left", 0}, TLayoutProperty{"Top", 72}, TLayoutProperty{"Width", 798},
-          TLayoutProperty{"Height", 344}, TLayoutProperty{"ScrollBars", TLayoutIdent{"ssAutoBoth"}}})
+         {TLayoutProperty{"Left", Memo1.x}, TLayoutProperty{"Top", Memo1.y},
+          TLayoutProperty{"Width", Memo1.width}, TLayoutProperty{"Height", Memo1.height},
+          TLayoutProperty{"ScrollBars", TLayoutIdent{"ssAutoBoth"}}})
         Memo->SetProperty(Property);
     Form.Show();
     SettleShownWindow();
@@ -172,7 +174,8 @@ TWhole WholeThroughBareView(const std::string& Text) {
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(View), GTK_WRAP_WORD);
     gtk_container_add(GTK_CONTAINER(Scrolled), View);
     gtk_container_add(GTK_CONTAINER(Window), Scrolled);
-    gtk_widget_set_size_request(Scrolled, 798, 344);
+    constexpr GdkRectangle Memo1{MEMO1_BOUNDS};
+    gtk_widget_set_size_request(Scrolled, Memo1.width, Memo1.height);
     gtk_widget_show_all(Window);
     SettleShownWindow();
     GtkTextBuffer* Buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(View));

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as one line of the network configuration command's output to the address
 // extraction, and checks what its result must look like whatever the line holds.
 
-#include "FuzzCheck.h"
 #include "AddressEntry.h"
+#include "FuzzCheck.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // through the stream unchanged.
 
 #include "FuzzCheck.h"
-#include "core/Exceptions.h"
 #include "LayoutText.h"
+#include "core/Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

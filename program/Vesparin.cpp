@@ -1,8 +1,8 @@
 // The address viewer: one window that shows the machine's network addresses.
 
+#include "main.h"
 #include "toolkit/RunProgram.h"
 #include "toolkit/TApplication.h"
-#include "main.h"
 
 namespace {
 

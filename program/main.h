@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/TProcess.h"
+#include "core/TStringList.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TMemo.h"
-#include "core/TProcess.h"
 #include "toolkit/TSpeedButton.h"
-#include "core/TStringList.h"
 
 #include <string>
 

@@ -1,8 +1,7 @@
 #include "LayoutText.h"
 
-#include "core/LayoutStream.h"
-
 #include "core/Exceptions.h"
+#include "core/LayoutStream.h"
 #include "core/LayoutStreamFormat.h"
 
 #include <cstdint>

@@ -51,7 +51,8 @@ std::uint64_t SoftLimit(int Resource) {
 }
 
 // The text of a small file of /proc, cut to the buffer; empty when it cannot be read. No
-// allocation: this runs when memory may be short.
+// allocation: this runs when memory may be short. Read with the system's own calls rather than
+// through TSystemCalls, whose stand-in in a test counts and fails the launcher's reads only.
 std::string_view ReadProcFile(const char* Path, std::span<char> Buffer) {
     const THandle File(::open(Path, O_RDONLY | O_CLOEXEC));
     if (!File.IsOpen())

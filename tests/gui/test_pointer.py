@@ -12,8 +12,9 @@ from harness import BETWEEN_BUTTONS, MY_IP_BUTTON, QUIT_BUTTON, TEXT_AREA, cente
 BUTTON = center(MY_IP_BUTTON)
 TEXT = center(TEXT_AREA)
 # A point of the text area whose place within the text area's own window, taken as a place on the
-# button surface, would lie on the first button.
-TEXT_BELOW_BUTTON = (110, 110)
+# button surface, would lie on the first button: the button's centre, as far below the text area's
+# top as the centre is below the window's.
+TEXT_BELOW_BUTTON = (BUTTON[0], TEXT_AREA[1] + BUTTON[1])
 
 
 class TestPointer(harness.WindowTestCase):

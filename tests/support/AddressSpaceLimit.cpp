@@ -1,10 +1,10 @@
 #include "support/AddressSpaceLimit.h"
 
+#include "core/ESystemError.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -48,11 +48,11 @@ TAddressSpaceLimit::TAddressSpaceLimit(std::size_t Room) {
     const auto Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     if constexpr (sizeof(void*) >= 8) {
         if (getrlimit(RLIMIT_AS, &Before_) != 0)
-            throw std::runtime_error(std::string("getrlimit: ") + std::strerror(errno));
+            throw ESystemError("getrlimit");
         rlimit Limit = Before_;
         Limit.rlim_cur = MappedBytes() + Room;
         if (setrlimit(RLIMIT_AS, &Limit) != 0)
-            throw std::runtime_error(std::string("setrlimit: ") + std::strerror(errno));
+            throw ESystemError("setrlimit");
         Limited_ = true;
     } else {
         // The room is held as one piece while everything else is taken, then given back.

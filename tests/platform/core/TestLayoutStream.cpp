@@ -1,5 +1,5 @@
-#include "core/Exceptions.h"
 #include "LayoutText.h"
+#include "core/Exceptions.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

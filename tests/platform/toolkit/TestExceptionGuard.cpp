@@ -144,8 +144,8 @@ TEST(ExceptionGuardHooksTest, EndOfDispatchRunsAfterTheBodyAndBeforeTheReport) {
 TEST(ExceptionGuardHooksTest, AnApplicationReportsWhileItLivesThenTheEarlierReportIsBack) {
     RequireToolkit();
     std::string Reported;
-    const TEscapedExceptionReport Earlier =
-        SetEscapedExceptionReport([&](std::exception_ptr Escaped) { Reported = MessageOf(Escaped, "?", "?"); });
+    const TEscapedExceptionReport Earlier = SetEscapedExceptionReport(
+        [&](std::exception_ptr Escaped) { Reported = MessageOf(Escaped, "?", "?"); });
     { TApplication App; }
     Guarded([] { throw Exception("kaputt"); });
     EXPECT_EQ(Reported, "kaputt");

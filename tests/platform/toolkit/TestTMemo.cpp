@@ -184,6 +184,9 @@ TEST_F(TMemoTest, AddThatFailsLeavesExactlyTheLinesBefore) {
         }
         Memo->Lines().Add("next");
         EXPECT_EQ(Text(), Failed ? "x\nnext\n" : "x\n" + Line + "\nnext\n");
+        // Handed over, the collected text starts the next length in fresh, smallest room; a
+        // clear alone would keep the room this length grew, and no later line would need more.
+        Memo->Lines().Flush();
     }
 }
 
