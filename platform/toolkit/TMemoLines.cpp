@@ -3,11 +3,13 @@
 #include "core/Exceptions.h"
 #include "toolkit/DisplayText.h"
 #include "toolkit/ExceptionGuard.h"
+#include "toolkit/TextPieces.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -185,7 +187,12 @@ void TMemoLines::Flush() {
     // selected, is still there afterwards.
     const bool CursorAtEnd = IsAt(Buffer, gtk_text_buffer_get_insert(Buffer), End) &&
                              IsAt(Buffer, gtk_text_buffer_get_selection_bound(Buffer), End);
-    gtk_text_buffer_insert(Buffer, &End, Text.data(), static_cast<gint>(Text.size()));
+    // The insert leaves End behind the inserted text, where the next piece goes.
+    for (std::string_view Rest = Text; !Rest.empty();) {
+        const std::size_t Piece = PieceLength(Rest, std::numeric_limits<gint>::max());
+        gtk_text_buffer_insert(Buffer, &End, Rest.data(), static_cast<gint>(Piece));
+        Rest.remove_prefix(Piece);
+    }
     if (!CursorAtEnd)
         gtk_text_buffer_place_cursor(Buffer, &End);
     if (Arrived_)
