@@ -61,11 +61,11 @@ template <class T> void TApplication::CreateForm(T*& Reference) {
     Reference = Form.get();
     try {
         TLayoutBinder(*Form).ReadResource();
+        InsertComponent(std::move(Form));
     } catch (...) {
         Reference = nullptr;
         throw;
     }
-    InsertComponent(std::move(Form));
     if (MainForm_ == nullptr)
         MainForm_ = Reference;
 }
