@@ -8,6 +8,25 @@
 
 #include <cstdio>
 
+namespace {
+
+// Runs Body with App as the application; its forms go before Application is emptied.
+int RunWith(TApplication& App, void (*Body)()) {
+    Application = &App;
+    int Status = 1;
+    try {
+        Body();
+        Status = App.ExitCode();
+    } catch (...) {
+        ReportOnStandardError(std::current_exception());
+    }
+    App.DestroyComponents();
+    Application = nullptr;
+    return Status;
+}
+
+} // namespace
+
 int RunProgram(int Argc, char** Argv, void (*Body)()) {
     try {
         OpenStandardDescriptors();
@@ -22,19 +41,12 @@ int RunProgram(int Argc, char** Argv, void (*Body)()) {
         std::fprintf(stderr, "vesparin: cannot open display %s\n", Display != nullptr ? Display : "");
         return 1;
     }
-    int Status = 0;
-    {
+    try {
         TApplication App;
-        Application = &App;
-        try {
-            Body();
-            Status = App.ExitCode();
-        } catch (...) {
-            ReportOnStandardError(std::current_exception());
-            Status = 1;
-        }
-        App.DestroyComponents();
-        Application = nullptr;
+        return RunWith(App, Body);
+    } catch (...) {
+        // The application itself could not be made (memory ran out).
+        ReportOnStandardError(std::current_exception());
+        return 1;
     }
-    return Status;
 }
