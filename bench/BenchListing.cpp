@@ -71,19 +71,33 @@ double InsertOnce(const std::string& Text) {
     return Watch.Seconds();
 }
 
-// For comparison with the memo's idle time: one insert into the buffer of a text view placed as the
-// memo's is, in a scrolled window in a window that is not shown, and the toolkit's work until it
-// is idle.
-double InsertIntoPlacedViewUntilIdle(const std::string& Text) {
+struct TPlacedView {
+    GtkWidget* Window;
+    GtkWidget* View;
+};
+
+// A bare text view set up as the memo's: framed, word-wrapping, scrolled as it needs, at the
+// memo's size in the program's layout (MainLayoutBounds.h, bench/CMakeLists.txt), in a window not
+// yet shown.
+TPlacedView PlacedView() {
     GtkWidget* Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* Scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scrolled), GTK_SHADOW_IN);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     GtkWidget* View = gtk_text_view_new();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(View), GTK_WRAP_WORD);
     gtk_container_add(GTK_CONTAINER(Scrolled), View);
     gtk_container_add(GTK_CONTAINER(Window), Scrolled);
-    // The memo's size in the program's layout, compiled in by the build (bench/CMakeLists.txt).
     constexpr GdkRectangle Memo1{MEMO1_BOUNDS};
     gtk_widget_set_size_request(Scrolled, Memo1.width, Memo1.height);
+    return {Window, View};
+}
+
+// For comparison with the memo's idle time: one insert into the buffer of a text view placed as the
+// memo's is, in a scrolled window in a window that is not shown, and the toolkit's work until it
+// is idle.
+double InsertIntoPlacedViewUntilIdle(const std::string& Text) {
+    const auto [Window, View] = PlacedView();
     GtkTextBuffer* Buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(View));
     HandlePendingEvents();
     const TStopwatch Watch;
@@ -166,16 +180,7 @@ TWhole WholeThroughMemo(const std::vector<std::string>& Lines) {
 
 // A bare text view placed as the memo's, the text in one insert, then scrolled to the end.
 TWhole WholeThroughBareView(const std::string& Text) {
-    GtkWidget* Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* Scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(Scrolled), GTK_SHADOW_IN);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-    GtkWidget* View = gtk_text_view_new();
-    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(View), GTK_WRAP_WORD);
-    gtk_container_add(GTK_CONTAINER(Scrolled), View);
-    gtk_container_add(GTK_CONTAINER(Window), Scrolled);
-    constexpr GdkRectangle Memo1{MEMO1_BOUNDS};
-    gtk_widget_set_size_request(Scrolled, Memo1.width, Memo1.height);
+    const auto [Window, View] = PlacedView();
     gtk_widget_show_all(Window);
     SettleShownWindow();
     GtkTextBuffer* Buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(View));
