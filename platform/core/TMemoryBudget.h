@@ -42,10 +42,9 @@ public:
 
     // Takes the figures anew.
     void Refresh();
-    // Whether Bytes more bytes fit into what was spare at the last Refresh.
+    // Whether Bytes more bytes fit into what was spare at the last Refresh: the smallest figure
+    // less the margin.
     [[nodiscard]] bool Fits(std::uint64_t Bytes) const { return Bytes <= Spare_; }
-    // What may still be allocated at the last Refresh: the smallest figure less the margin.
-    [[nodiscard]] std::uint64_t Spare() const { return Spare_; }
 
     [[nodiscard]] static std::uint64_t SpareOf(const TMemoryFigures& Figures);
     // The figures of this process and this machine.
